@@ -19,13 +19,14 @@ namespace tavir::exchange {
 using platform::ErrorKind;
 using platform::Status;
 
-std::vector<std::string> candidatePaths(std::string_view s1, std::string_view s2) {
+std::vector<std::string> candidatePaths(std::string_view s1, std::string_view s2,
+                                        std::span<const std::string_view> fixed) {
     std::vector<std::string> list;
     for (std::string_view folder : {s1, s2}) {
         const std::string_view trimmed = platform::trimRight(folder);
         if (!trimmed.empty()) list.emplace_back(trimmed);
     }
-    for (std::string_view fixed : kFixedPaths) list.emplace_back(fixed);
+    for (std::string_view entry : fixed) list.emplace_back(entry);
     return list;
 }
 
