@@ -71,6 +71,15 @@ Status exchangeTarget(const data::Installation& installation, std::string_view p
     return Status::ok();
 }
 
+Status exchangeFolder(const data::Installation& installation, std::string_view path, std::filesystem::path& folder,
+                      const std::vector<std::filesystem::path>& media) {
+    // The folder of a file in it: the lookup rules stay in one place.
+    std::filesystem::path file;
+    if (Status st = exchangeTarget(installation, path, "-", file, media); !st) return st;
+    folder = file.parent_path();
+    return Status::ok();
+}
+
 platform::KeyedFile::Description describe(int year, const app::Subject& subject) {
     const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};

@@ -42,6 +42,11 @@ platform::Status exchangeTarget(const data::Installation& installation, std::str
                                 std::string_view name, std::filesystem::path& target,
                                 const std::vector<std::filesystem::path>& media = removableMedia());
 
+// The folder an exchange path leads to, by the same rules.
+platform::Status exchangeFolder(const data::Installation& installation, std::string_view path,
+                                std::filesystem::path& folder,
+                                const std::vector<std::filesystem::path>& media = removableMedia());
+
 // The description written into each exchange file.
 platform::KeyedFile::Description describe(int year, const app::Subject& subject);
 

@@ -106,6 +106,14 @@ Status readContents(const fs::path& path, FileContents& contents) {
     return st;
 }
 
+// A file of the old exchange format, which has an import of its own: not
+// this import's to complain about.
+bool isOldFormat(const fs::path& path, const Status& refusal) {
+    if (refusal.kind() != ErrorKind::SchemaMismatch) return false;
+    data::RecordFile<data::Otchet> old(path, data::label::otchetOld);
+    return old.open(platform::OpenMode::Foreign).isOk();
+}
+
 // Names the facilities from the local references, as the list shows them.
 Status nameFacilities(const data::Installation& installation, std::vector<ImportFacility>& facilities) {
     std::vector<data::Region1> districts;
@@ -193,7 +201,7 @@ Status scanFolder(const data::Installation& installation, int year, const fs::pa
         if ((lowered(name).find("ssw") != std::string::npos) != consolidated) continue;
         if (Status st = readContents(listing[i], contents[i]); !st) {
             readable[i] = false;
-            scan.refused.push_back({name, st.message()});
+            if (!isOldFormat(listing[i], st)) scan.refused.push_back({name, st.message()});
             continue;
         }
         for (const Combination& c : contents[i].combinations) {
@@ -266,12 +274,10 @@ bool ReportImport::proceed() {
         state_.setExchangePath(path);
     }
     scan_ = {};
-    fs::path folder;
-    if (Status st = exchangeTarget(installation_, path, "", folder); !st) {
+    if (Status st = exchangeFolder(installation_, path, folder_); !st) {
         ui_.message(st.message());
         return false;
     }
-    folder_ = folder.parent_path();
     Status st = scanFolder(installation_, year_, folder_, consolidated, scan_);
     if (!st && st.kind() != ErrorKind::NotFound) {
         ui_.message(st.message());
