@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -122,6 +123,10 @@ private slots:
         child<QLineEdit>(w, "?D2:1")->setText("7,5");
         child<QPushButton>(w, "?REASSIGN")->click();
         QCOMPARE(fixture::listColumn(list, 4).at(1), QString("1"));
+
+        const QString shots = QString(TAVIR_BUILD_DIR) + "/screenshots";
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(w->grab().save(shots + "/rank_table.png"));
 
         child<QPushButton>(w, "?EXCEL")->click();
         QCOMPARE(script->messages().back(), std::string("Выгрузка в Excel завершена"));

@@ -79,6 +79,9 @@ RankView::RankView(const data::Installation& installation, const InteractionFact
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->verticalHeader()->setVisible(false);
+    // Narrow number columns, so the name takes what is left.
+    const int unit = list_->fontMetrics().averageCharWidth();
+    for (const auto& [c, chars] : {std::pair{0, 5}, {2, 12}, {3, 6}, {4, 9}, {5, 5}}) list_->setColumnWidth(c, unit * chars + 12);
     list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     list_->setColumnHidden(5, !model_.districtMode());
 
@@ -169,7 +172,7 @@ RankView::RankView(const data::Installation& installation, const InteractionFact
 
     showRanges();
     showRows();
-    resize(900, 520);
+    resize(1000, 560);
 }
 
 void RankView::showRows() {

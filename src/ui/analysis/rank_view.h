@@ -15,7 +15,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -25,15 +24,12 @@ class QTableWidget;
 
 namespace tavir::ui {
 
-class MapOptionsDialog;
-
 class RankView : public QWidget {
     Q_OBJECT
 public:
     RankView(const data::Installation& installation, const InteractionFactory& interactions,
              analysis::RankInput input, QWidget* parent = nullptr);
 
-    analysis::RankTable& model() { return model_; }
     // What the export and the map open; tests record it instead.
     void setDesktopOpener(std::unique_ptr<platform::DesktopOpener> opener) { opener_ = std::move(opener); }
 
