@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifndef TAVIR_CLI_PATH
@@ -91,7 +92,15 @@ private slots:
         fixture::workInScratchFolder();
         auto dir = fixture::demoInstallation(TAVIR_BUILD_DIR, TAVIR_CLI_PATH);
         if (!dir) QSKIP("tavir-cli demo is not available");
-        const data::Installation installation(*dir);
+        // A page of its own beside the demo's pictures: the window tests write
+        // theirs into the demo folder, perhaps at the same time.
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        const std::filesystem::path folder = own.path().toStdString();
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(*dir / "Images", folder / "Images", ec);
+        QVERIFY2(!ec, ec.message().c_str());
+        const data::Installation installation(folder);
 
         // Five ranges of width 2; one district in each of three classes and
         // a city in a fourth.
