@@ -23,6 +23,7 @@ extern const Command submittedCommand;
 extern const Command completenessCommand;
 extern const Command exportCommand;
 extern const Command importCommand;
+extern const Command rankCommand;
 
 const std::vector<Command>& commands() {
     // The registry: one line per command.
@@ -42,6 +43,7 @@ const std::vector<Command>& commands() {
         completenessCommand,
         exportCommand,
         importCommand,
+        rankCommand,
     };
     return all;
 }
