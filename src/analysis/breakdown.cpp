@@ -1,0 +1,395 @@
+#include "analysis/breakdown.h"
+
+#include "data/periods.h"
+#include "data/records.h"
+#include "entry/choosers.h"
+#include "platform/number_format.h"
+#include "platform/text.h"
+#include "registry/registry_names.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace tavir::analysis {
+
+using platform::Decimal;
+using platform::ErrorKind;
+using platform::Status;
+
+namespace {
+
+constexpr size_t kDistrictWidth = 17;
+constexpr int kFacilityCodesWithoutFilter = 999;  // forms from here on ignore the chosen reports
+
+auto periodKey(const Mark& m) { return std::make_tuple(m.YEAR, m.MES2, -m.MES1); }
+auto cellKeyColumnFirst(const Mark& m) { return std::make_tuple(m.FORMA, m.CODTABL, m.GR, std::cref(m.CODSTR)); }
+auto cellKeyRowFirst(const Mark& m) { return std::make_tuple(m.FORMA, m.CODTABL, std::cref(m.CODSTR), m.GR); }
+
+std::string yearText(int year) { return std::to_string(year) + "г."; }
+
+}  // namespace
+
+void sortMarks(std::vector<Mark>& marks, MarkOrder order) {
+    auto less = [order](const Mark& a, const Mark& b) {
+        switch (order) {
+            case MarkOrder::FormTableColumnRow:
+                return std::tuple_cat(cellKeyColumnFirst(a), periodKey(a)) < std::tuple_cat(cellKeyColumnFirst(b), periodKey(b));
+            case MarkOrder::FormTableRowColumn:
+                return std::tuple_cat(cellKeyRowFirst(a), periodKey(a)) < std::tuple_cat(cellKeyRowFirst(b), periodKey(b));
+            case MarkOrder::PeriodColumnRow:
+                return std::tuple_cat(periodKey(a), cellKeyColumnFirst(a)) < std::tuple_cat(periodKey(b), cellKeyColumnFirst(b));
+            case MarkOrder::PeriodRowColumn:
+                return std::tuple_cat(periodKey(a), cellKeyRowFirst(a)) < std::tuple_cat(periodKey(b), cellKeyRowFirst(b));
+        }
+        return false;
+    };
+    std::stable_sort(marks.begin(), marks.end(), less);
+    for (size_t i = 0; i < marks.size(); ++i) marks[i].NN = static_cast<int>(i) + 1;
+}
+
+bool addTimeSeries(std::vector<Mark>& marks, int source, int64_t first, int64_t last, int year, MarkOrder order,
+                   platform::Interaction& ui) {
+    if (marks.empty()) {
+        ui.message(kChooseCellMessage);
+        return false;
+    }
+    const Mark origin = marks[source >= 0 && source < static_cast<int>(marks.size()) ? static_cast<size_t>(source)
+                                                                                      : marks.size() - 1];
+    const int64_t limit = origin.periodType == 1 ? 12 : origin.periodType == 2 ? 4 : origin.periodType == 3 ? 2 : 0;
+    if (first <= 0 || last < first || (limit > 0 && last > limit)) {
+        ui.message(kBadPeriodMessage);
+        return false;
+    }
+    // A copy equal to a mark of the list (the origin among them) would only
+    // repeat a column, so it is left out.
+    auto sameCell = [](const Mark& a, const Mark& b) {
+        return a.YEAR == b.YEAR && a.MES1 == b.MES1 && a.MES2 == b.MES2 && a.FORMA == b.FORMA &&
+               a.CODTABL == b.CODTABL && a.UNICODSTR == b.UNICODSTR && a.GR == b.GR;
+    };
+    std::vector<Mark> copies;
+    for (int64_t v = first; v <= last; ++v) {
+        Mark copy = origin;
+        if (origin.periodType == 0) {
+            copy.YEAR = static_cast<int>(v);
+            copy.MES1 = copy.MES2 = 0;
+        } else {
+            copy.YEAR = year;
+            copy.MES1 = copy.MES2 = v;
+        }
+        if (std::none_of(marks.begin(), marks.end(), [&](const Mark& m) { return sameCell(m, copy); }))
+            copies.push_back(std::move(copy));
+    }
+    if (marks.size() + copies.size() > static_cast<size_t>(kMaxMarks)) {
+        ui.message(kTooManyMarksMessage);
+        return false;
+    }
+    marks.insert(marks.end(), copies.begin(), copies.end());
+    sortMarks(marks, order);
+    return true;
+}
+
+std::string periodText(const Mark& m, int workingYear) {
+    const std::string y = yearText(m.YEAR);
+    const std::string m1 = platform::formatNumber(m.MES1), m2 = platform::formatNumber(m.MES2);
+    const bool single = m.MES1 == m.MES2;
+    std::string text;
+    switch (m.periodType) {
+        case 0: return y;
+        case 1:
+            text = std::string(data::monthNominative(static_cast<int>(m.MES1)));
+            if (!single) text += "- " + std::string(data::monthNominative(static_cast<int>(m.MES2)));
+            break;
+        case 2: text = y + (single ? m1 : m1 + "-" + m2) + "квартал"; break;
+        case 3: text = y + (single ? m1 + "полугодие " : m1 + "-" + m2 + "полугодия "); break;
+        case 4: text = y + (single ? m1 + "неделя " : m1 + "-" + m2 + "недели "); break;
+        default:
+            return single ? data::formatDayNumber(m.MES1)
+                          : "c " + data::formatDayNumber(m.MES1) + "по " + data::formatDayNumber(m.MES2);
+    }
+    return m.YEAR != workingYear ? std::to_string(m.YEAR) + " " + text : text;
+}
+
+std::string markCaption(const Mark& m, int workingYear) {
+    return periodText(m, workingYear) + " / " + platform::cutToWidth(m.NAMEGR, 50) + ". " + m.NAMESTR;
+}
+
+Grouping groupingOf(const registry::AnalysisRequest& request) {
+    return request.district == 0 && request.chosen.empty() ? Grouping::Districts : Grouping::Facilities;
+}
+
+int BreakdownResult::count() const {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const ResultRow& r) { return !r.isTotals(); }));
+}
+
+std::string columnHeading(const Mark& mark, Grouping grouping) {
+    if (grouping != Grouping::Rows) return std::to_string(mark.NN);
+    return mark.MES1 == mark.MES2 ? platform::formatNumber(mark.MES1)
+                                  : platform::formatNumber(mark.MES1) + "-" + platform::formatNumber(mark.MES2);
+}
+
+namespace {
+
+// The records a request lets into a breakdown.
+class FacilityFilter {
+public:
+    explicit FacilityFilter(const registry::AnalysisRequest& request) : district_(request.district) {
+        for (const registry::ReportRef& r : request.chosen) chosen_.insert(r.facility);
+    }
+    bool admits(int form, int facility, int district) const {
+        if (!chosen_.empty()) return form >= kFacilityCodesWithoutFilter || chosen_.contains(facility);
+        return district_ <= 0 || district == district_;
+    }
+
+private:
+    int district_;
+    std::set<int> chosen_;
+};
+
+struct Fields {
+    int reg, uch, tab, mes, row, data;
+};
+
+Fields fieldsOf(const platform::FileDef& def) {
+    return {def.fieldIndex("CODREG"), def.fieldIndex("CODUCH"), def.fieldIndex("CODTAB"),
+            def.fieldIndex("MES"),    def.fieldIndex("UNICODSTR"), def.fieldIndex("DATA")};
+}
+
+Status overflow(const Mark& m) {
+    return Status::fail(ErrorKind::Invalid, "Сумма не помещается в поле: отметка " + std::to_string(m.NN));
+}
+
+// Running sums in thousandths, one row per group key.
+class Sums {
+public:
+    explicit Sums(size_t columns) : columns_(columns) {}
+
+    Status add(int key, int district, size_t column, int64_t milli, const Mark& mark) {
+        auto [it, fresh] = index_.try_emplace(key, rows_.size());
+        if (fresh) {
+            rows_.push_back({key, district, std::vector<int64_t>(columns_, 0)});
+        }
+        int64_t& sum = rows_[it->second].values[column];
+        if (__builtin_add_overflow(sum, milli, &sum) || !Decimal::fromMilli(sum).inRange()) return overflow(mark);
+        return Status::ok();
+    }
+
+    struct Row {
+        int key, district;
+        std::vector<int64_t> values;
+    };
+    std::vector<Row>& rows() { return rows_; }
+
+private:
+    size_t columns_;
+    std::unordered_map<int, size_t> index_;
+    std::vector<Row> rows_;
+};
+
+// The marks' records grouped by value file, so that each file opens once and
+// each row is read once for every mark on it.
+struct FileGroup {
+    int year = 0, form = 0;
+    std::map<int, std::vector<size_t>> marksByRow;  // row unique code -> result columns
+};
+
+std::vector<FileGroup> fileGroups(const std::vector<Mark>& marks) {
+    std::vector<FileGroup> groups;
+    for (size_t h = 0; h < marks.size(); ++h) {
+        const Mark& m = marks[h];
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const FileGroup& x) { return x.year == m.YEAR && x.form == m.FORMA; });
+        if (g == groups.end()) g = groups.insert(groups.end(), FileGroup{m.YEAR, m.FORMA, {}});
+        g->marksByRow[m.UNICODSTR].push_back(h);
+    }
+    return groups;
+}
+
+const Status kCancelled = Status::fail(ErrorKind::Invalid, "Разрез прерван");
+
+// Steps 2–3 by districts or facilities: each mark's row read by its key
+// (row unique code, period), within the range of the row's marks.
+Status sumByRows(const data::Installation& inst, const BreakdownInput& input, const std::vector<Mark>& marks,
+                 Grouping grouping, Sums& sums, int64_t& records, platform::Progress* progress) {
+    const FacilityFilter filter(input.request);
+    const std::vector<FileGroup> groups = fileGroups(marks);
+    int64_t total = 0, done = 0;
+    for (const FileGroup& g : groups) total += static_cast<int64_t>(g.marksByRow.size());
+    for (const FileGroup& g : groups) {
+        data::RecordFile<data::Otchet> file(inst.valueFile(g.year, g.form));
+        if (Status st = file.open(); !st) return st;
+        const platform::FileDef& def = file.def();
+        const Fields f = fieldsOf(def);
+        const platform::KeyDef& key = *def.key("KEYCODSTR");
+        platform::Record r(def);
+        for (const auto& [unicod, columns] : g.marksByRow) {
+            int64_t low = marks[columns.front()].MES1, high = marks[columns.front()].MES2;
+            for (size_t h : columns) {
+                low = std::min(low, marks[h].MES1);
+                high = std::max(high, marks[h].MES2);
+            }
+            auto cursor = file.KeyedFile::byKey(key, {unicod, low}, platform::Direction::Forward, {f.reg, f.uch, f.mes, f.row, f.data});
+            while (cursor.next(r)) {
+                if (r.num(f.row) != unicod || r.num(f.mes) > high) break;
+                ++records;
+                const int district = static_cast<int>(r.num(f.reg));
+                const int facility = static_cast<int>(r.num(f.uch));
+                if (!filter.admits(g.form, facility, district)) continue;
+                const int64_t period = r.num(f.mes);
+                const int64_t* values = r.elements(f.data);
+                const int groupKey = grouping == Grouping::Districts ? district : facility;
+                for (size_t h : columns) {
+                    const Mark& m = marks[h];
+                    if (period < m.MES1 || period > m.MES2 || m.GR < 1 || m.GR > 35) continue;
+                    if (Status st = sums.add(groupKey, district, h, values[m.GR - 1], m); !st) return st;
+                }
+            }
+            if (!cursor.status()) return cursor.status();
+            if (progress) {
+                progress->update(++done, total, "Разрез");
+                if (progress->cancelled()) return kCancelled;
+            }
+        }
+    }
+    return Status::ok();
+}
+
+// Row mode: every record of the current table within a mark's periods adds
+// to the row of its unique code.
+Status sumTableRows(const data::Installation& inst, const BreakdownInput& input, const std::vector<Mark>& marks,
+                    Sums& sums, int64_t& records, platform::Progress* progress) {
+    const FacilityFilter filter(input.request);
+    std::vector<std::pair<int, int>> files;  // (year, form) in the order met
+    for (const Mark& m : marks)
+        if (std::find(files.begin(), files.end(), std::pair{m.YEAR, m.FORMA}) == files.end()) files.emplace_back(m.YEAR, m.FORMA);
+    int64_t total = 0;
+    for (const auto& [year, form] : files) {
+        data::RecordFile<data::Otchet> file(inst.valueFile(year, form));
+        if (Status st = file.open(); !st) return st;
+        total += file.count();
+        const Fields f = fieldsOf(file.def());
+        platform::Record r(file.def());
+        auto cursor = file.byPosition(0, platform::Direction::Forward, {f.reg, f.uch, f.tab, f.mes, f.row, f.data});
+        while (cursor.next(r)) {
+            ++records;
+            if (r.num(f.tab) != input.rowTable) continue;
+            const int district = static_cast<int>(r.num(f.reg));
+            if (!filter.admits(form, static_cast<int>(r.num(f.uch)), district)) continue;
+            const int64_t period = r.num(f.mes);
+            const int unicod = static_cast<int>(r.num(f.row));
+            const int64_t* values = r.elements(f.data);
+            for (size_t h = 0; h < marks.size(); ++h) {
+                const Mark& m = marks[h];
+                if (m.YEAR != year || m.FORMA != form || period < m.MES1 || period > m.MES2 || m.GR < 1 || m.GR > 35) continue;
+                if (Status st = sums.add(unicod, district, h, values[m.GR - 1], m); !st) return st;
+            }
+            if (progress && records % 16384 == 0) {
+                progress->update(records, total, "Разрез");
+                if (progress->cancelled()) return kCancelled;
+            }
+        }
+        if (!cursor.status()) return cursor.status();
+    }
+    return Status::ok();
+}
+
+std::vector<Decimal> decimals(const std::vector<int64_t>& milli) {
+    std::vector<Decimal> out;
+    out.reserve(milli.size());
+    for (int64_t v : milli) out.push_back(Decimal::fromMilli(v));
+    return out;
+}
+
+std::string districtName(const registry::RegistryNames& names, int code) {
+    const std::string* name = names.districtName(code);
+    return name ? *name : std::string();
+}
+
+}  // namespace
+
+Status buildBreakdown(const data::Installation& installation, const BreakdownInput& input, platform::Interaction& ui,
+                      BreakdownResult& out, platform::Progress* progress) {
+    out = BreakdownResult{};
+    const bool rowMode = input.rowTable != 0;
+    out.grouping = rowMode ? Grouping::Rows : groupingOf(input.request);
+    for (const Mark& m : input.marks) {
+        if (rowMode ? (m.FORMA == input.rowForm && m.CODTABL == input.rowTable)
+                    : out.marks.size() < static_cast<size_t>(kMaxMarks))
+            out.marks.push_back(m);
+    }
+    const size_t n = out.marks.size();
+    Sums sums(n);
+
+    if (rowMode) {
+        if (Status st = sumTableRows(installation, input, out.marks, sums, out.recordsRead, progress); !st) return st;
+        std::map<int, const Sums::Row*> byRow;
+        for (const Sums::Row& r : sums.rows()) byRow[r.key] = &r;
+        for (const TableRow& t : input.tableRows) {
+            ResultRow row{t.code, t.name, std::vector<Decimal>(n), t.unicod, 0, 0, 0};
+            if (auto it = byRow.find(t.unicod); it != byRow.end()) row.DATA = decimals(it->second->values);
+            out.rows.push_back(std::move(row));
+        }
+        return Status::ok();
+    }
+
+    if (Status st = sumByRows(installation, input, out.marks, out.grouping, sums, out.recordsRead, progress); !st)
+        return st;
+    registry::RegistryNames names;
+    if (Status st = registry::readRegistryNames(installation, names); !st) return st;
+
+    std::vector<Sums::Row>& rows = sums.rows();
+    std::sort(rows.begin(), rows.end(), [](const Sums::Row& a, const Sums::Row& b) { return a.key < b.key; });
+    std::vector<int64_t> totals(n, 0);
+    for (const Sums::Row& r : rows) {
+        for (size_t h = 0; h < n; ++h) {
+            if (__builtin_add_overflow(totals[h], r.values[h], &totals[h])) return overflow(out.marks[h]);
+        }
+        out.rows.push_back({"", "", decimals(r.values), r.key, r.district, 0, 0});
+    }
+
+    if (out.grouping == Grouping::Districts) {
+        for (const data::Region1& d : names.districts) {
+            if (std::none_of(out.rows.begin(), out.rows.end(), [&](const ResultRow& r) { return r.CODUCH == d.CODREG; }))
+                out.rows.push_back({"", "", std::vector<Decimal>(n), d.CODREG, d.CODREG, 0, 0});
+        }
+        for (ResultRow& r : out.rows) r.REG = platform::cutToWidth(districtName(names, r.CODUCH), kDistrictWidth);
+    } else {
+        const int first = entry::kDistrictFacilityBase + 1, last = entry::kDistrictFacilityBase + 999;
+        for (ResultRow& r : out.rows) {
+            r.REG = platform::cutToWidth(districtName(names, r.CODREG), kDistrictWidth);
+            if (r.CODUCH >= first && r.CODUCH <= last) {
+                const std::string name = districtName(names, r.CODUCH - entry::kDistrictFacilityBase);
+                r.UCH = r.CODUCH >= entry::kDistrictFacilityBase + 100 ? "г." + name : name + " район";
+            } else if (const data::Bolnbol* b = names.facility(r.CODUCH)) {
+                r.VID = b->VID;
+                r.SEL = b->SEL;
+                r.UCH = b->NAZV + (b->SEL == 3 ? "*" : "");
+            } else {
+                ui.message("Не найден код ЛПУ " + std::to_string(r.CODUCH));
+            }
+        }
+    }
+    out.rows.push_back({std::string(kTotalsName), "", decimals(totals), kTotalsCode, kTotalsCode, kTotalsCode, kTotalsCode});
+    sortResult(out.rows, ResultOrder::Districts);
+    return Status::ok();
+}
+
+void sortResult(std::vector<ResultRow>& rows, ResultOrder order) {
+    auto key = [order](const ResultRow& r) {
+        switch (order) {
+            case ResultOrder::Kinds: return std::make_tuple(r.VID, r.CODREG, 0);
+            case ResultOrder::Settlement: return std::make_tuple(r.SEL, r.CODREG, r.VID);
+            default: return std::make_tuple(r.CODREG, r.VID, 0);
+        }
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow& a, const ResultRow& b) { return key(a) < key(b); });
+}
+
+void dropEmptyRows(std::vector<ResultRow>& rows) {
+    std::erase_if(rows, [](const ResultRow& r) {
+        return std::all_of(r.DATA.begin(), r.DATA.end(), [](Decimal v) { return v.isZero(); });
+    });
+}
+
+}  // namespace tavir::analysis
