@@ -8,6 +8,9 @@
 #include "registry/registry_names.h"
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
 #include <map>
 #include <set>
 #include <tuple>
@@ -164,15 +167,24 @@ Status overflow(const Mark& m) {
 // Running sums in thousandths, one row per group key.
 class Sums {
 public:
-    explicit Sums(size_t columns) : columns_(columns) {}
+    explicit Sums(size_t columns) : columns_(columns), slots_(kDirectSlots, -1) {}
 
     Status add(int key, int district, size_t column, int64_t milli, const Mark& mark) {
-        auto [it, fresh] = index_.try_emplace(key, rows_.size());
-        if (fresh) {
-            rows_.push_back({key, district, std::vector<int64_t>(columns_, 0)});
-        }
-        int64_t& sum = rows_[it->second].values[column];
+        int64_t& sum = rows_[slot(key, district)].values[column];
         if (__builtin_add_overflow(sum, milli, &sum) || !Decimal::fromMilli(sum).inRange()) return overflow(mark);
+        return Status::ok();
+    }
+
+    // Adds the sums of another part of the same marks.
+    Status merge(const Sums& other, const std::vector<Mark>& marks) {
+        for (const Row& theirs : other.rows_) {
+            Row& row = rows_[slot(theirs.key, theirs.district)];
+            for (size_t h = 0; h < columns_; ++h) {
+                if (__builtin_add_overflow(row.values[h], theirs.values[h], &row.values[h]) ||
+                    !Decimal::fromMilli(row.values[h]).inRange())
+                    return overflow(marks[h]);
+            }
+        }
         return Status::ok();
     }
 
@@ -183,8 +195,29 @@ public:
     std::vector<Row>& rows() { return rows_; }
 
 private:
+    // District and facility codes mostly lie below 65536 and are found by a
+    // direct index; other keys go through the map.
+    static constexpr int kDirectSlots = 1 << 16;
+
+    size_t slot(int key, int district) {
+        int* direct = key >= 0 && key < kDirectSlots ? &slots_[static_cast<size_t>(key)] : nullptr;
+        if (direct && *direct >= 0) return static_cast<size_t>(*direct);
+        if (!direct) {
+            if (auto it = others_.find(key); it != others_.end()) return it->second;
+        }
+        const size_t index = rows_.size();
+        rows_.push_back({key, district, std::vector<int64_t>(columns_, 0)});
+        if (direct) {
+            *direct = static_cast<int>(index);
+        } else {
+            others_.emplace(key, index);
+        }
+        return index;
+    }
+
     size_t columns_;
-    std::unordered_map<int, size_t> index_;
+    std::vector<int> slots_;
+    std::unordered_map<int, size_t> others_;
     std::vector<Row> rows_;
 };
 
@@ -208,49 +241,92 @@ std::vector<FileGroup> fileGroups(const std::vector<Mark>& marks) {
 
 const Status kCancelled = Status::fail(ErrorKind::Invalid, "Разрез прерван");
 
-// Steps 2–3 by districts or facilities: each mark's row read by its key
-// (row unique code, period), within the range of the row's marks.
+// The rows of one value file to read, each with the marks on it.
+using RowMarks = std::vector<std::pair<int, std::vector<size_t>>>;
+
+// Reads rows[first, last) of the open value file into `sums`; `done`
+// counts the rows finished, `stop` ends the read early.
+Status readRows(data::RecordFile<data::Otchet>& file, int form, const RowMarks& rows, size_t first, size_t last,
+                const std::vector<Mark>& marks, Grouping grouping, const FacilityFilter& filter, Sums& sums,
+                int64_t& records, std::atomic<int64_t>& done, const std::atomic<bool>& stop) {
+    const platform::FileDef& def = file.def();
+    const Fields f = fieldsOf(def);
+    const platform::KeyDef& key = *def.key("KEYCODSTR");
+    platform::Record r(def);
+    for (size_t i = first; i < last && !stop; ++i) {
+        const auto& [unicod, columns] = rows[i];
+        int64_t low = marks[columns.front()].MES1, high = marks[columns.front()].MES2;
+        for (size_t h : columns) {
+            low = std::min(low, marks[h].MES1);
+            high = std::max(high, marks[h].MES2);
+        }
+        auto cursor = file.KeyedFile::byKey(key, {unicod, low}, platform::Direction::Forward,
+                                            {f.reg, f.uch, f.mes, f.row, f.data});
+        while (cursor.next(r)) {
+            if (r.num(f.row) != unicod || r.num(f.mes) > high) break;
+            ++records;
+            const int district = static_cast<int>(r.num(f.reg));
+            const int facility = static_cast<int>(r.num(f.uch));
+            if (!filter.admits(form, facility, district)) continue;
+            const int64_t period = r.num(f.mes);
+            const int64_t* values = r.elements(f.data);
+            const int groupKey = grouping == Grouping::Districts ? district : facility;
+            for (size_t h : columns) {
+                const Mark& m = marks[h];
+                if (period < m.MES1 || period > m.MES2 || m.GR < 1 || m.GR > 35) continue;
+                if (Status st = sums.add(groupKey, district, h, values[m.GR - 1], m); !st) return st;
+            }
+        }
+        if (!cursor.status()) return cursor.status();
+        done.fetch_add(1, std::memory_order_relaxed);
+    }
+    return Status::ok();
+}
+
+// Steps 2–3 by districts or facilities: each marked row read once by its
+// key (row unique code, period) within the range of its marks. Sums do not
+// depend on the order rows are read in, so each file's rows are read in two
+// halves at once, each with its own connection; this thread reads the first
+// half and shows the progress of both.
 Status sumByRows(const data::Installation& inst, const BreakdownInput& input, const std::vector<Mark>& marks,
                  Grouping grouping, Sums& sums, int64_t& records, platform::Progress* progress) {
     const FacilityFilter filter(input.request);
     const std::vector<FileGroup> groups = fileGroups(marks);
-    int64_t total = 0, done = 0;
+    int64_t total = 0;
     for (const FileGroup& g : groups) total += static_cast<int64_t>(g.marksByRow.size());
+    std::atomic<int64_t> done{0};
     for (const FileGroup& g : groups) {
-        data::RecordFile<data::Otchet> file(inst.valueFile(g.year, g.form));
-        if (Status st = file.open(); !st) return st;
-        const platform::FileDef& def = file.def();
-        const Fields f = fieldsOf(def);
-        const platform::KeyDef& key = *def.key("KEYCODSTR");
-        platform::Record r(def);
-        for (const auto& [unicod, columns] : g.marksByRow) {
-            int64_t low = marks[columns.front()].MES1, high = marks[columns.front()].MES2;
-            for (size_t h : columns) {
-                low = std::min(low, marks[h].MES1);
-                high = std::max(high, marks[h].MES2);
-            }
-            auto cursor = file.KeyedFile::byKey(key, {unicod, low}, platform::Direction::Forward, {f.reg, f.uch, f.mes, f.row, f.data});
-            while (cursor.next(r)) {
-                if (r.num(f.row) != unicod || r.num(f.mes) > high) break;
-                ++records;
-                const int district = static_cast<int>(r.num(f.reg));
-                const int facility = static_cast<int>(r.num(f.uch));
-                if (!filter.admits(g.form, facility, district)) continue;
-                const int64_t period = r.num(f.mes);
-                const int64_t* values = r.elements(f.data);
-                const int groupKey = grouping == Grouping::Districts ? district : facility;
-                for (size_t h : columns) {
-                    const Mark& m = marks[h];
-                    if (period < m.MES1 || period > m.MES2 || m.GR < 1 || m.GR > 35) continue;
-                    if (Status st = sums.add(groupKey, district, h, values[m.GR - 1], m); !st) return st;
-                }
-            }
-            if (!cursor.status()) return cursor.status();
-            if (progress) {
-                progress->update(++done, total, "Разрез");
-                if (progress->cancelled()) return kCancelled;
+        const std::filesystem::path path = inst.valueFile(g.year, g.form);
+        const RowMarks rows(g.marksByRow.begin(), g.marksByRow.end());
+        const size_t middle = rows.size() / 2;
+        std::atomic<bool> stop{false};
+        Sums second(marks.size());
+        int64_t secondRecords = 0;
+        Status secondStatus;
+        std::thread worker([&] {
+            data::RecordFile<data::Otchet> file(path);
+            secondStatus = file.open();
+            if (secondStatus)
+                secondStatus = readRows(file, g.form, rows, middle, rows.size(), marks, grouping, filter, second,
+                                        secondRecords, done, stop);
+        });
+        data::RecordFile<data::Otchet> file(path);
+        Status firstStatus = file.open();
+        // The first half in steps of one row, so that the progress moves and
+        // a stop is seen between rows.
+        for (size_t i = 0; i < middle && firstStatus; ++i) {
+            firstStatus = readRows(file, g.form, rows, i, i + 1, marks, grouping, filter, sums, records, done, stop);
+            if (firstStatus && progress) {
+                progress->update(done.load(), total, "Разрез");
+                if (progress->cancelled()) firstStatus = kCancelled;
             }
         }
+        if (!firstStatus) stop = true;
+        worker.join();
+        records += secondRecords;
+        if (!firstStatus) return firstStatus;
+        if (!secondStatus) return secondStatus;
+        if (Status st = sums.merge(second, marks); !st) return st;
     }
     return Status::ok();
 }
