@@ -377,9 +377,13 @@ std::vector<Decimal> decimals(const std::vector<int64_t>& milli) {
     return out;
 }
 
+// The district file's name; the pseudo-districts of consolidated reports
+// (250 the region, 251 all districts) take the district chooser's names.
 std::string districtName(const registry::RegistryNames& names, int code) {
-    const std::string* name = names.districtName(code);
-    return name ? *name : std::string();
+    if (const std::string* name = names.districtName(code)) return *name;
+    if (code == entry::kRegionDistrict) return std::string(entry::kRegionDistrictName);
+    if (code == entry::kAllDistricts) return std::string(entry::kAllDistrictsName);
+    return {};
 }
 
 }  // namespace
@@ -459,7 +463,11 @@ void sortResult(std::vector<ResultRow>& rows, ResultOrder order) {
             default: return std::make_tuple(r.CODREG, r.VID, 0);
         }
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow& a, const ResultRow& b) { return key(a) < key(b); });
+    // The totals row stays last even when a pseudo-district above 250 (251,
+    // all districts together) has a row of its own.
+    std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow& a, const ResultRow& b) {
+        return std::make_pair(a.isTotals(), key(a)) < std::make_pair(b.isTotals(), key(b));
+    });
 }
 
 void dropEmptyRows(std::vector<ResultRow>& rows) {

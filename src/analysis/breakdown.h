@@ -136,7 +136,8 @@ platform::Status buildBreakdown(const data::Installation& installation, const Br
                                 platform::Progress* progress = nullptr);
 
 // "Сортировать": by district and kind ("по районам", "по ЛПУ"), by kind and
-// district ("вид ЛПУ"), by town/village, district and kind ("город/село").
+// district ("вид ЛПУ"), by town/village, district and kind ("город/село");
+// the totals row last.
 enum class ResultOrder { Districts = 1, Facilities = 2, Kinds = 3, Settlement = 4 };
 void sortResult(std::vector<ResultRow>& rows, ResultOrder order);
 

@@ -106,6 +106,18 @@ TEST(BreakdownMarks, TimeSeriesRefusalsByPeriodType) {
     EXPECT_EQ(yearly[2].YEAR, 2026);
 }
 
+// A report of all districts together (pseudo-district 251) sorts after
+// the totals row's 250, yet the totals row stays last in every order.
+TEST(BreakdownResultOrder, TotalsRowStaysLast) {
+    for (ResultOrder order : {ResultOrder::Districts, ResultOrder::Kinds, ResultOrder::Settlement}) {
+        std::vector<ResultRow> rows{{"Районы", "", {}, 20001, 251, 0, 0},
+                                    {std::string(kTotalsName), "", {}, kTotalsCode, kTotalsCode, kTotalsCode, kTotalsCode},
+                                    {"Береговой", "", {}, 310, 5, 7, 9}};
+        sortResult(rows, order);
+        EXPECT_EQ(rows[2].REG, "Всего ") << static_cast<int>(order);
+    }
+}
+
 class Breakdown : public ::testing::Test {
 protected:
     BreakdownFixture fx;
