@@ -240,11 +240,12 @@ void ReportListView::build() {
     showAll();
 }
 
-void ReportListView::consolidate() {
-    const auto request = model_->request(registry::Analysis::Consolidation);
-    if (!request) return;
-    // The list waits while the consolidation is open and stays as it was.
-    auto* window = new ConsolidationView(installation_, state_, interactions_, *request, this);
+namespace {
+
+// The list waits while an analysis window is open and stays as it was; a
+// window that cannot open is never shown.
+template <class View>
+void showAnalysis(View* window) {
     window->setWindowFlag(Qt::Window);
     window->setWindowModality(Qt::WindowModal);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -255,19 +256,16 @@ void ReportListView::consolidate() {
     window->show();
 }
 
+}  // namespace
+
+void ReportListView::consolidate() {
+    if (const auto request = model_->request(registry::Analysis::Consolidation))
+        showAnalysis(new ConsolidationView(installation_, state_, interactions_, *request, this));
+}
+
 void ReportListView::breakdown() {
-    const auto request = model_->request(registry::Analysis::Breakdown);
-    if (!request) return;
-    // The list waits while the breakdown is open, as for the consolidation.
-    auto* window = new BreakdownView(installation_, state_, interactions_, *request, this);
-    window->setWindowFlag(Qt::Window);
-    window->setWindowModality(Qt::WindowModal);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->open()) {
-        delete window;
-        return;
-    }
-    window->show();
+    if (const auto request = model_->request(registry::Analysis::Breakdown))
+        showAnalysis(new BreakdownView(installation_, state_, interactions_, *request, this));
 }
 
 void ReportListView::select(std::optional<int> line) {
