@@ -156,6 +156,9 @@ private slots:
         child<QPushButton>(view, "?SERIES")->click();
         QCOMPARE(marks->rowCount(), 5);
 
+        const QString dir = QString(TAVIR_BUILD_DIR) + "/screenshots";
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(view->grab().save(dir + "/breakdown_selection.png"));
         child<QPushButton>(view, "?DONE")->click();
         QVERIFY(m.resultMode());
         auto* result = child<QTableWidget>(view, "?RESULT");
@@ -199,8 +202,6 @@ private slots:
         QCOMPARE(script->messages().back(), std::string("Выгрузка в Excel завершена"));
         QVERIFY(script->unexpected().empty());
 
-        const QString dir = QString(TAVIR_BUILD_DIR) + "/screenshots";
-        QVERIFY(QDir().mkpath(dir));
         QVERIFY(view->grab().save(dir + "/breakdown.png"));
         view->close();
         window->mdiArea()->closeAllSubWindows();

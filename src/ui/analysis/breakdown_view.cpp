@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavir::ui {
 
 namespace {
@@ -201,6 +203,8 @@ QWidget* BreakdownView::buildSelection() {
     for (const std::string& h : analysis::BreakdownWindow::markListHeadings()) headings << toQString(h);
     marks_->setColumnCount(headings.size());
     marks_->setHorizontalHeaderLabels(headings);
+    const int widths[] = {12, 20, 22, 22, 18, 22, 26, 22, 160, 160};
+    for (int c = 0; c < headings.size() && c < 10; ++c) marks_->setColumnWidth(c, pixels(this, widths[c]));
     connect(marks_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { model_->selectMark(row); });
     QPushButton* remove = namedButton(page, "?DELETE", "Удалить");
     remove->setToolTip("Удалить отметку из списка");
@@ -397,7 +401,14 @@ void BreakdownView::showGrid() {
     grid_->setColumnWidth(0, pixels(this, 30));
     grid_->setColumnWidth(1, pixels(this, 160));
     grid_->setColumnWidth(2, pixels(this, 8));
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) grid_->setColumnWidth(3 + c, pixels(this, 14));
+    // Narrow value columns: as wide as their heading, up to 40 units; the
+    // whole heading shows as the tip.
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const QString heading = toQString(columns[size_t(c)].heading);
+        const int text = grid_->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 10;
+        grid_->setColumnWidth(3 + c, std::clamp(text, pixels(this, 14), pixels(this, 40)));
+        grid_->horizontalHeaderItem(3 + c)->setToolTip(heading);
+    }
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const analysis::GridRow& row = rows[size_t(r)];
         auto* code = item(toQString(row.CODSTR));
