@@ -155,9 +155,21 @@ bool buildInstallation(const std::filesystem::path& dir) {
         t.A = kValues;
         tables.push_back(t);
     }
+    std::vector<data::Stroka> rows;
+    for (int row = 1; row <= kRows; ++row) {
+        data::Stroka s;
+        s.UNICOD = row;
+        s.CODFORM = 12;
+        s.CODTABL = 1000 + row / 64;
+        s.NUMBER = row % 64 + 1;
+        s.CODSTR = std::to_string(row);
+        s.NAME = "Строка " + s.CODSTR;
+        rows.push_back(s);
+    }
     std::error_code ec;
     std::filesystem::create_symlink(regionValueFile(), year / data::valueFileName(12), ec);
     return !ec && writeFile(year / "Forma.dat", forms) && writeFile(year / "Tabl.dat", tables) && writeFile<data::Grafa>(year / "Grafa.dat", {}) &&
+           writeFile(year / "Stroka.dat", rows) &&
            writeFile(dir / "REGION1.dat", districts) && writeFile(dir / "VIDUCH.dat", kinds) &&
            writeFile(dir / "BOLN.dat", facilities) && writeFile<data::Wwod>(dir / "WWOD.dat", {});
 }

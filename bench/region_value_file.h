@@ -28,7 +28,7 @@ const std::filesystem::path& columnFile();
 
 // A working directory around that file: year kBenchYear with the monthly
 // form 12 whose value file it is (tables 1000 to 1003, 25 plain value
-// columns each), and the registry of its facilities (kind
+// columns each, its 250 rows), and the registry of its facilities (kind
 // n % 5 + 1, towns and villages alternating) and districts.
 inline constexpr int kBenchYear = 2026;
 const std::filesystem::path& regionInstallation();

@@ -240,42 +240,60 @@ std::vector<FileGroup> fileGroups(const std::vector<Mark>& marks) {
 }
 
 const Status kCancelled = Status::fail(ErrorKind::Invalid, "Разрез прерван");
+constexpr int64_t kScanStep = 1 << 14;
 
 // The rows of one value file to read, each with the marks on it.
 using RowMarks = std::vector<std::pair<int, std::vector<size_t>>>;
 
-// Reads rows[first, last) of the open value file into `sums`; `done`
-// counts the rows finished, `stop` ends the read early.
-Status readRows(data::RecordFile<data::Otchet>& file, int form, const RowMarks& rows, size_t first, size_t last,
-                const std::vector<Mark>& marks, Grouping grouping, const FacilityFilter& filter, Sums& sums,
-                int64_t& records, std::atomic<int64_t>& done, const std::atomic<bool>& stop) {
+// What one reader of a value file adds its records to.
+struct Reader {
+    int form;
+    const std::vector<Mark>& marks;
+    Grouping grouping;
+    const FacilityFilter& filter;
+    Sums& sums;
+    int64_t& records;
+
+    // Adds a record of a marked row to the marks on that row.
+    Status add(const platform::Record& r, const Fields& f, const std::vector<size_t>& columns) {
+        ++records;
+        const int district = static_cast<int>(r.num(f.reg));
+        const int facility = static_cast<int>(r.num(f.uch));
+        if (!filter.admits(form, facility, district)) return Status::ok();
+        const int64_t period = r.num(f.mes);
+        const int64_t* values = r.elements(f.data);
+        const int groupKey = grouping == Grouping::Districts ? district : facility;
+        for (size_t h : columns) {
+            const Mark& m = marks[h];
+            if (period < m.MES1 || period > m.MES2 || m.GR < 1 || m.GR > 35) continue;
+            if (Status st = sums.add(groupKey, district, h, values[m.GR - 1], m); !st) return st;
+        }
+        return Status::ok();
+    }
+};
+
+std::vector<int> readFields(const Fields& f) { return {f.reg, f.uch, f.mes, f.row, f.data}; }
+
+// Reads rows[first, last) of the open value file by the key (row unique
+// code, period), each from the lowest to the highest period of its marks;
+// `done` counts the rows finished, `stop` ends the read early.
+Status readRows(data::RecordFile<data::Otchet>& file, const RowMarks& rows, size_t first, size_t last, Reader& reader,
+                std::atomic<int64_t>& done, const std::atomic<bool>& stop) {
     const platform::FileDef& def = file.def();
     const Fields f = fieldsOf(def);
     const platform::KeyDef& key = *def.key("KEYCODSTR");
     platform::Record r(def);
     for (size_t i = first; i < last && !stop; ++i) {
         const auto& [unicod, columns] = rows[i];
-        int64_t low = marks[columns.front()].MES1, high = marks[columns.front()].MES2;
+        int64_t low = reader.marks[columns.front()].MES1, high = reader.marks[columns.front()].MES2;
         for (size_t h : columns) {
-            low = std::min(low, marks[h].MES1);
-            high = std::max(high, marks[h].MES2);
+            low = std::min(low, reader.marks[h].MES1);
+            high = std::max(high, reader.marks[h].MES2);
         }
-        auto cursor = file.KeyedFile::byKey(key, {unicod, low}, platform::Direction::Forward,
-                                            {f.reg, f.uch, f.mes, f.row, f.data});
+        auto cursor = file.KeyedFile::byKey(key, {unicod, low}, platform::Direction::Forward, readFields(f));
         while (cursor.next(r)) {
             if (r.num(f.row) != unicod || r.num(f.mes) > high) break;
-            ++records;
-            const int district = static_cast<int>(r.num(f.reg));
-            const int facility = static_cast<int>(r.num(f.uch));
-            if (!filter.admits(form, facility, district)) continue;
-            const int64_t period = r.num(f.mes);
-            const int64_t* values = r.elements(f.data);
-            const int groupKey = grouping == Grouping::Districts ? district : facility;
-            for (size_t h : columns) {
-                const Mark& m = marks[h];
-                if (period < m.MES1 || period > m.MES2 || m.GR < 1 || m.GR > 35) continue;
-                if (Status st = sums.add(groupKey, district, h, values[m.GR - 1], m); !st) return st;
-            }
+            if (Status st = reader.add(r, f, columns); !st) return st;
         }
         if (!cursor.status()) return cursor.status();
         done.fetch_add(1, std::memory_order_relaxed);
@@ -283,42 +301,101 @@ Status readRows(data::RecordFile<data::Otchet>& file, int form, const RowMarks& 
     return Status::ok();
 }
 
-// Steps 2–3 by districts or facilities: each marked row read once by its
-// key (row unique code, period) within the range of its marks. Sums do not
-// depend on the order rows are read in, so each file's rows are read in two
-// halves at once, each with its own connection; this thread reads the first
-// half and shows the progress of both.
+// Reads the records at positions first … last (last 0: to the end) of the
+// open value file in position order, the fastest order there is, and adds
+// those of marked rows; `slots` gives a row unique code's index in `rows`
+// or -1. `done` counts the records read.
+Status scanPositions(data::RecordFile<data::Otchet>& file, const RowMarks& rows, const std::vector<int>& slots,
+                     int64_t first, int64_t last, Reader& reader, std::atomic<int64_t>& done,
+                     const std::atomic<bool>& stop, platform::Progress* progress, int64_t total) {
+    const Fields f = fieldsOf(file.def());
+    platform::Record r(file.def());
+    auto cursor = file.byPosition(first, platform::Direction::Forward, readFields(f));
+    int64_t read = 0;
+    while (cursor.next(r)) {
+        if (last > 0 && r.position > last) break;
+        const int slot = slots[static_cast<uint16_t>(r.num(f.row))];
+        if (slot >= 0) {
+            if (Status st = reader.add(r, f, rows[static_cast<size_t>(slot)].second); !st) return st;
+        }
+        if (++read % kScanStep == 0) {
+            done.fetch_add(kScanStep, std::memory_order_relaxed);
+            if (stop) break;
+            if (progress) {
+                progress->update(done.load(), total, "Разрез");
+                if (progress->cancelled()) return kCancelled;
+            }
+        }
+    }
+    return cursor.status();
+}
+
+// The number of report rows of a form in a year's references; 0 when they
+// cannot be read.
+int64_t formRows(const data::Installation& inst, int year, int form) {
+    data::RecordFile<data::Stroka> stroka(inst.strokaFile(year));
+    int64_t n = 0;
+    if (!stroka.forEachEqual("STR:KEYUNICOD", {form}, [&](const data::Stroka&) { ++n; })) return 0;
+    return n;
+}
+
+// Steps 2–3 by districts or facilities. Few marked rows are read by their
+// key; when the marked rows are a fifth of the form's rows or more, reading
+// the whole file in position order costs less than finding their records
+// one by one (a record read by key costs about five read in order). Sums
+// do not depend on the order records come in, so either way the file is
+// read in two halves at once, each with its own connection; this thread
+// reads the first half and shows the progress of both.
 Status sumByRows(const data::Installation& inst, const BreakdownInput& input, const std::vector<Mark>& marks,
                  Grouping grouping, Sums& sums, int64_t& records, platform::Progress* progress) {
     const FacilityFilter filter(input.request);
     const std::vector<FileGroup> groups = fileGroups(marks);
-    int64_t total = 0;
-    for (const FileGroup& g : groups) total += static_cast<int64_t>(g.marksByRow.size());
-    std::atomic<int64_t> done{0};
     for (const FileGroup& g : groups) {
         const std::filesystem::path path = inst.valueFile(g.year, g.form);
         const RowMarks rows(g.marksByRow.begin(), g.marksByRow.end());
-        const size_t middle = rows.size() / 2;
+        const int64_t all = formRows(inst, g.year, g.form);
+        const bool scan = all > 0 && static_cast<int64_t>(rows.size()) * 5 >= all;
+        data::RecordFile<data::Otchet> file(path);
+        if (Status st = file.open(); !st) return st;
+
+        // The halves: of the marked rows, or of the file's positions.
+        std::vector<int> slots;
+        int64_t total = static_cast<int64_t>(rows.size());
+        if (scan) {
+            slots.assign(1 << 16, -1);
+            for (size_t i = 0; i < rows.size(); ++i) slots[static_cast<uint16_t>(rows[i].first)] = static_cast<int>(i);
+            platform::Record last(file.def());
+            auto cursor = file.byPosition(0, platform::Direction::Backward, {file.def().fieldIndex("MES")});
+            if (cursor.next(last)) total = last.position;
+            if (!cursor.status()) return cursor.status();
+        }
+        const int64_t middle = total / 2;
+
+        std::atomic<int64_t> done{0};
         std::atomic<bool> stop{false};
         Sums second(marks.size());
         int64_t secondRecords = 0;
         Status secondStatus;
         std::thread worker([&] {
-            data::RecordFile<data::Otchet> file(path);
-            secondStatus = file.open();
-            if (secondStatus)
-                secondStatus = readRows(file, g.form, rows, middle, rows.size(), marks, grouping, filter, second,
-                                        secondRecords, done, stop);
+            data::RecordFile<data::Otchet> own(path);
+            Reader reader{g.form, marks, grouping, filter, second, secondRecords};
+            secondStatus = own.open();
+            if (!secondStatus) return;
+            secondStatus = scan ? scanPositions(own, rows, slots, middle + 1, 0, reader, done, stop, nullptr, total)
+                                : readRows(own, rows, static_cast<size_t>(middle), rows.size(), reader, done, stop);
         });
-        data::RecordFile<data::Otchet> file(path);
-        Status firstStatus = file.open();
-        // The first half in steps of one row, so that the progress moves and
-        // a stop is seen between rows.
-        for (size_t i = 0; i < middle && firstStatus; ++i) {
-            firstStatus = readRows(file, g.form, rows, i, i + 1, marks, grouping, filter, sums, records, done, stop);
-            if (firstStatus && progress) {
-                progress->update(done.load(), total, "Разрез");
-                if (progress->cancelled()) firstStatus = kCancelled;
+        Reader reader{g.form, marks, grouping, filter, sums, records};
+        Status firstStatus;
+        if (scan) {
+            firstStatus = scanPositions(file, rows, slots, 0, middle, reader, done, stop, progress, total);
+        } else {
+            // Row by row, so that the progress moves and a stop is seen between rows.
+            for (size_t i = 0; i < static_cast<size_t>(middle) && firstStatus; ++i) {
+                firstStatus = readRows(file, rows, i, i + 1, reader, done, stop);
+                if (firstStatus && progress) {
+                    progress->update(done.load(), total, "Разрез");
+                    if (progress->cancelled()) firstStatus = kCancelled;
+                }
             }
         }
         if (!firstStatus) stop = true;
