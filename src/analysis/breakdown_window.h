@@ -66,9 +66,7 @@ public:
 
     // The form code, a blank and the form name.
     std::string caption() const;
-    const registry::AnalysisRequest& request() const { return request_; }
     int year() const { return year_; }
-    int form() const { return form_.UNICOD; }
     int periodType() const { return form_.TIP; }
     // "год", "месяц", … beside the period fields.
     std::string periodTypeName() const;
@@ -82,7 +80,6 @@ public:
     platform::Status setYear(int year);
 
     const std::vector<data::Tabl>& tables() const { return tables_; }
-    int currentTable() const { return current_; }
     const data::Tabl* table() const;
     platform::Status chooseTable();  // "Выбор таблицы"
     platform::Status selectTable(int index);
@@ -100,7 +97,6 @@ public:
     int64_t periodTo() const { return to_; }
 
     void setMarkMode(MarkMode mode) { markMode_ = mode; }
-    MarkMode markMode() const { return markMode_; }
     // Double click on grid row `row`, value column `valueIndex` (from 1).
     void doubleClick(int row, int valueIndex);
 
@@ -115,7 +111,6 @@ public:
     bool timeSeries(int64_t first, int64_t last);
     // "Сортировка граф".
     void setOrder(MarkOrder order);
-    MarkOrder order() const { return order_; }
     // The delete button under the mark list.
     void removeMark();
     // "Сброс выборки".
@@ -127,7 +122,6 @@ public:
 
     // "по строкам по текущей таблицы".
     void setRowMode(bool on) { rowMode_ = on; }
-    bool rowMode() const { return rowMode_; }
 
     // "Сохранить  разрез в базу" and "Загрузить разрез".
     platform::Status saveDefinition();
