@@ -369,7 +369,8 @@ Status sumByRows(const data::Installation& inst, const BreakdownInput& input, co
             if (cursor.next(last)) total = last.position;
             if (!cursor.status()) return cursor.status();
         }
-        const int64_t middle = total / 2;
+        // A single marked row is read here, where the progress is shown.
+        const int64_t middle = scan || rows.size() > 1 ? total / 2 : total;
 
         std::atomic<int64_t> done{0};
         std::atomic<bool> stop{false};
