@@ -6,6 +6,7 @@
 #include "platform/keyed_file.h"
 
 #include <cstdlib>
+#include <sqlite3.h>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -57,6 +58,46 @@ bool buildRegionValueFile(const std::filesystem::path& path) {
         }
     }
     return tx.commit().isOk();
+}
+
+// The same records, one INTEGER column per value, built from our file.
+const std::filesystem::path& columnFile() {
+    static const auto path = [] {
+        auto p = benchDir() / "columns.db";
+        std::filesystem::remove(p);
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        std::string cols, params;
+        for (int i = 1; i <= 35; ++i) {
+            cols += ", DATA" + std::to_string(i) + " INTEGER NOT NULL";
+            params += ", ?";
+        }
+        sqlite3_exec(db,
+                     ("CREATE TABLE otchet (CODREG INTEGER NOT NULL, CODUCH INTEGER NOT NULL, CODTAB INTEGER NOT "
+                      "NULL, MES INTEGER NOT NULL, TIP INTEGER NOT NULL, UNICODSTR INTEGER NOT NULL" +
+                      cols + ")")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE UNIQUE INDEX k ON otchet (MES, CODUCH, UNICODSTR); BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, ("INSERT INTO otchet VALUES (?, ?, ?, ?, ?, ?" + params + ")").c_str(), -1, &ins,
+                           nullptr);
+        platform::KeyedFile file(otchet(), regionValueFile());
+        file.open();
+        platform::Record r(otchet());
+        auto cursor = file.byPosition();
+        while (cursor.next(r)) {
+            for (int f = 0; f < 6; ++f) sqlite3_bind_int64(ins, f + 1, r.num(f));
+            for (int i = 0; i < 35; ++i) sqlite3_bind_int64(ins, 7 + i, r.num(6, i));
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return p;
+    }();
+    return path;
 }
 
 const std::filesystem::path& regionValueFile() {
@@ -114,9 +155,21 @@ bool buildInstallation(const std::filesystem::path& dir) {
         t.A = kValues;
         tables.push_back(t);
     }
+    std::vector<data::Stroka> rows;
+    for (int row = 1; row <= kRows; ++row) {
+        data::Stroka s;
+        s.UNICOD = row;
+        s.CODFORM = 12;
+        s.CODTABL = 1000 + row / 64;
+        s.NUMBER = row % 64 + 1;
+        s.CODSTR = std::to_string(row);
+        s.NAME = "Строка " + s.CODSTR;
+        rows.push_back(s);
+    }
     std::error_code ec;
     std::filesystem::create_symlink(regionValueFile(), year / data::valueFileName(12), ec);
     return !ec && writeFile(year / "Forma.dat", forms) && writeFile(year / "Tabl.dat", tables) && writeFile<data::Grafa>(year / "Grafa.dat", {}) &&
+           writeFile(year / "Stroka.dat", rows) &&
            writeFile(dir / "REGION1.dat", districts) && writeFile(dir / "VIDUCH.dat", kinds) &&
            writeFile(dir / "BOLN.dat", facilities) && writeFile<data::Wwod>(dir / "WWOD.dat", {});
 }

@@ -21,10 +21,14 @@ const platform::FileDef& otchet();
 bool buildRegionValueFile(const std::filesystem::path& path);
 // The file, built on first use in benchDir().
 const std::filesystem::path& regionValueFile();
+// The same records in a plain SQLite table "otchet", one INTEGER column per
+// value (DATA1 … DATA35) and one index (MES, CODUCH, UNICODSTR): what
+// SQLite's own queries are timed on beside ours.
+const std::filesystem::path& columnFile();
 
 // A working directory around that file: year kBenchYear with the monthly
 // form 12 whose value file it is (tables 1000 to 1003, 25 plain value
-// columns each), and the registry of its facilities (kind
+// columns each, its 250 rows), and the registry of its facilities (kind
 // n % 5 + 1, towns and villages alternating) and districts.
 inline constexpr int kBenchYear = 2026;
 const std::filesystem::path& regionInstallation();

@@ -9,6 +9,7 @@ namespace tavir::cli {
 bool Args::parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& options, size_t maxPositional,
                  std::string& error) {
     given_.clear();
+    repeated_.clear();
     positional_.clear();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -27,7 +28,7 @@ bool Args::parse(const std::vector<std::string>& args, const std::vector<OptionS
             error = "неизвестный параметр " + name;
             return false;
         }
-        if (given_.contains(name)) {
+        if (given_.contains(name) && !known->repeatable) {
             error = "параметр " + name + " указан дважды";
             return false;
         }
@@ -45,7 +46,8 @@ bool Args::parse(const std::vector<std::string>& args, const std::vector<OptionS
             error = "параметр " + name + " не принимает значения";
             return false;
         }
-        given_.emplace(name, std::move(value));
+        if (known->repeatable) repeated_[name].push_back(value);
+        given_.insert_or_assign(name, std::move(value));
     }
     return true;
 }
@@ -53,6 +55,12 @@ bool Args::parse(const std::vector<std::string>& args, const std::vector<OptionS
 const std::string* Args::value(std::string_view option) const {
     auto it = given_.find(option);
     return it == given_.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>& Args::values(std::string_view option) const {
+    static const std::vector<std::string> none;
+    auto it = repeated_.find(option);
+    return it == repeated_.end() ? none : it->second;
 }
 
 std::optional<int64_t> Args::integer(std::string_view option) const {

@@ -14,6 +14,7 @@ namespace tavir::cli {
 struct OptionSpec {
     std::string_view name;  // "--label"
     bool takesValue = false;
+    bool repeatable = false;  // may be given several times; see values()
 };
 
 class Args {
@@ -28,10 +29,13 @@ public:
     const std::string* value(std::string_view option) const;
     // The value as a whole number; none when not given or not a number.
     std::optional<int64_t> integer(std::string_view option) const;
+    // Every value of a repeatable option, in the order given.
+    const std::vector<std::string>& values(std::string_view option) const;
     const std::vector<std::string>& positional() const { return positional_; }
 
 private:
     std::map<std::string, std::string, std::less<>> given_;
+    std::map<std::string, std::vector<std::string>, std::less<>> repeated_;
     std::vector<std::string> positional_;
 };
 

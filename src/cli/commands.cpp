@@ -24,6 +24,7 @@ extern const Command completenessCommand;
 extern const Command exportCommand;
 extern const Command importCommand;
 extern const Command rankCommand;
+extern const Command breakdownCommand;
 
 const std::vector<Command>& commands() {
     // The registry: one line per command.
@@ -44,6 +45,7 @@ const std::vector<Command>& commands() {
         exportCommand,
         importCommand,
         rankCommand,
+        breakdownCommand,
     };
     return all;
 }

@@ -293,7 +293,7 @@ Status writeReadme(const fs::path& path, const DemoSummary& s, const Reference& 
            "                                          межформенные контроли, сроки, файлы отчетов F*.dat\n"
            "  TablP.dat, GrafaP.dat, POKAS.dat,       определения показателей; 7.MDS, 7.MDV — показатель\n"
            "  SapkiP.tps                              по текстовым файлам\n"
-           "  RASRES.tps, RASRESN.tps                 сохраненный разрез\n"
+           "  RASRES.tps, RASRESN.tps                 сохраненные разрезы (3)\n"
            "  SpisMF.TXT                              список межформенных контролей\n"
            "  help.TXT, help*.bmp, karta.bmp          справка и карта области\n"
            "  Images/                                 слои карты районов (схемы 1–7, классы 1–5)\n"

@@ -1,6 +1,7 @@
 #include "ui/registry/report_list_view.h"
 
 #include "platform/numeric_text.h"
+#include "ui/analysis/breakdown_view.h"
 #include "ui/analysis/consolidation_view.h"
 #include "ui/app/help_window.h"
 #include "ui/controls/result_views.h"
@@ -154,12 +155,14 @@ ReportListView::ReportListView(const data::Installation& installation, app::Shar
     svod->setToolTip("Формирует Свод по выбранной форме за выбранный период");
     svod->setShortcut(Qt::Key_F3);
     connect(svod, &QPushButton::clicked, this, &ReportListView::consolidate);
-    // Breakdowns and indicators open from here once their windows exist;
-    // until then their buttons stay disabled. "Полнота отчета" has no action.
     QPushButton* konstr = namedButton(this, "?KONSTR", "Конструктор отчетов  F4");
+    konstr->setShortcut(Qt::Key_F4);
+    connect(konstr, &QPushButton::clicked, this, &ReportListView::breakdown);
+    // Indicators open from here once their window exists; until then the
+    // button stays disabled. "Полнота отчета" has no action.
     QPushButton* pokas = namedButton(this, "?POKAS", "Показатели");
     QPushButton* polnota = namedButton(this, "?POLNOTA", "Полнота отчета");
-    for (QPushButton* b : {konstr, pokas, polnota}) b->setEnabled(false);
+    for (QPushButton* b : {pokas, polnota}) b->setEnabled(false);
     QPushButton* help = namedButton(this, "?HELP", QString());
     help->setToolTip("Справка");
     help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
@@ -237,11 +240,12 @@ void ReportListView::build() {
     showAll();
 }
 
-void ReportListView::consolidate() {
-    const auto request = model_->request(registry::Analysis::Consolidation);
-    if (!request) return;
-    // The list waits while the consolidation is open and stays as it was.
-    auto* window = new ConsolidationView(installation_, state_, interactions_, *request, this);
+namespace {
+
+// The list waits while an analysis window is open and stays as it was; a
+// window that cannot open is never shown.
+template <class View>
+void showAnalysis(View* window) {
     window->setWindowFlag(Qt::Window);
     window->setWindowModality(Qt::WindowModal);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -250,6 +254,18 @@ void ReportListView::consolidate() {
         return;
     }
     window->show();
+}
+
+}  // namespace
+
+void ReportListView::consolidate() {
+    if (const auto request = model_->request(registry::Analysis::Consolidation))
+        showAnalysis(new ConsolidationView(installation_, state_, interactions_, *request, this));
+}
+
+void ReportListView::breakdown() {
+    if (const auto request = model_->request(registry::Analysis::Breakdown))
+        showAnalysis(new BreakdownView(installation_, state_, interactions_, *request, this));
 }
 
 void ReportListView::select(std::optional<int> line) {

@@ -47,6 +47,7 @@ private:
     void build();
     void select(std::optional<int> line);
     void consolidate();
+    void breakdown();
 
     data::Installation installation_;
     app::SharedState& state_;
