@@ -156,6 +156,19 @@ Status checkRowsFromFile(data::RecordFile<T>& file, int form, int facility, int6
     return cursor.status();
 }
 
+// A form whose check rows were read by the caller: each subject is checked
+// on them.
+Status runOverRows(const entry::ChooserContext& ctx, const BatchForm& form, const std::vector<Subject>& subjects,
+                   std::vector<RunResultLine>& lines) {
+    FormSetup setup;
+    if (Status st = setUp(ctx, form.form, setup); !st) return st;
+    if (form.rows->empty()) return Status::ok();
+    for (const Subject& subject : subjects) {
+        appendResults(evaluateForm(setup.rules, *form.rows, setup.tables, ctx.ui), form.form, subject, lines);
+    }
+    return Status::ok();
+}
+
 template <class T>
 Status runOverFile(const entry::ChooserContext& ctx, const BatchForm& form, std::string_view label, int64_t period,
                    const std::vector<Subject>& subjects, std::vector<RunResultLine>& lines) {
@@ -178,6 +191,17 @@ Status runOverFile(const entry::ChooserContext& ctx, const BatchForm& form, std:
 }
 
 }  // namespace
+
+CheckRows checkRowsOf(const std::vector<data::Otchet>& records) {
+    CheckRows rows;
+    std::map<int, size_t> at;
+    for (const data::Otchet& rec : records) {
+        auto [it, added] = at.emplace(rec.UNICODSTR, rows.size());
+        if (added) rows.push_back({rec.UNICODSTR, rec.CODTAB, {}});
+        addValues(rows[it->second].DATA, rec.DATA);
+    }
+    return rows;
+}
 
 Status readTableList(const data::Installation& inst, int year, int form, TableList& tables) {
     tables.clear();
@@ -395,6 +419,8 @@ Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& view
         Status st;
         if (!request.fromFiles) {
             st = runOverValueFiles(ctx, {form.form}, request.period, request.period, subjects, lines, checked);
+        } else if (form.rows) {
+            st = runOverRows(ctx, form, subjects, lines);
         } else if (request.oldFormat) {
             st = runOverFile<data::Otchet>(ctx, form, data::label::otchetOld, request.period, subjects, lines);
         } else {

@@ -7,6 +7,7 @@
 
 #include "controls/evaluation.h"
 #include "controls/views.h"
+#include "data/records.h"
 #include "entry/choosers.h"
 #include "platform/status.h"
 
@@ -144,7 +145,14 @@ struct BatchForm {
     bool marked = false;
     std::string name;
     std::filesystem::path file;  // exchange file holding the form's reports (import)
+    // The facility's check rows when the caller has read the file already
+    // (import); then `file` is not read again.
+    std::optional<CheckRows> rows;
 };
+
+// The check rows of one report's records: summed by row, a row met again
+// added to its first check row.
+CheckRows checkRowsOf(const std::vector<data::Otchet>& records);
 
 struct BatchRequest {
     int64_t period = 0;  // both month bounds

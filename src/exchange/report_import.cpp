@@ -274,6 +274,7 @@ bool ReportImport::proceed() {
         state_.setExchangePath(path);
     }
     scan_ = {};
+    read_.clear();
     if (Status st = exchangeFolder(installation_, path, folder_); !st) {
         ui_.message(st.message());
         return false;
@@ -367,6 +368,7 @@ void ReportImport::moveFiles() {
     }
     scan_.files.clear();
     scan_.lines.clear();
+    read_.clear();
     if (!left.empty()) ui_.message("Не перемещены в " + target.string() + ": " + left);
 }
 
@@ -392,37 +394,6 @@ bool ReportImport::agreedToYear(size_t file, std::map<size_t, bool>& answers) {
 }
 
 namespace {
-
-// The reports of one facility in one exchange file, by form and period.
-struct FacilityRecords {
-    Status status;
-    int64_t fileRecords = 0;
-    std::map<std::pair<int, int64_t>, std::vector<data::Otchet>> reports;
-};
-
-FacilityRecords readFacility(const fs::path& path, int facility) {
-    FacilityRecords out;
-    data::RecordFile<data::Ot2> file(path, data::label::ot2);
-    if (out.status = openExchange(file); !out.status) return out;
-    out.fileRecords = file.count();
-    data::Ot2 r;
-    auto cursor = file.all();
-    while (cursor.next(r)) {
-        if (r.CODUCH != facility) continue;
-        data::Otchet value;
-        value.CODREG = r.CODREG;
-        value.CODUCH = r.CODUCH;
-        value.CODTAB = r.CODTAB;
-        value.MES = r.MES;
-        value.TIP = r.TIP;
-        value.UNICODSTR = r.UNICODSTR;
-        value.DATA = r.DATA;
-        out.reports[{r.CODFORM, r.MES}].push_back(value);
-    }
-    out.status = cursor.status();
-    if (!out.status) out.reports.clear();
-    return out;
-}
 
 // Replaces the report (facility, period) of a value file by `records` in one
 // transaction: the old report stays whole unless every change lands. A
@@ -457,6 +428,38 @@ Status replaceReport(data::RecordFile<data::Otchet>& values, int facility, int64
 
 }  // namespace
 
+const ReportImport::FileReports& ReportImport::fileReports(size_t index) {
+    const fs::path& path = scan_.files[index].path;
+    std::error_code ec;
+    const auto written = fs::last_write_time(path, ec);
+    const auto size = fs::file_size(path, ec);
+    auto found = read_.find(index);
+    if (found != read_.end() && found->second.written == written && found->second.size == size) return found->second;
+    FileReports& out = read_[index];
+    out = {};
+    out.written = written;
+    out.size = size;
+    data::RecordFile<data::Ot2> file(path, data::label::ot2);
+    if (out.status = openExchange(file); !out.status) return out;
+    out.records = file.count();
+    data::Ot2 r;
+    auto cursor = file.all();
+    while (cursor.next(r)) {
+        data::Otchet value;
+        value.CODREG = r.CODREG;
+        value.CODUCH = r.CODUCH;
+        value.CODTAB = r.CODTAB;
+        value.MES = r.MES;
+        value.TIP = r.TIP;
+        value.UNICODSTR = r.UNICODSTR;
+        value.DATA = r.DATA;
+        out.reports[r.CODUCH][{r.CODFORM, r.MES}].push_back(value);
+    }
+    out.status = cursor.status();
+    if (!out.status) out.reports.clear();
+    return out;
+}
+
 void ReportImport::loadFacility(int facility) {
     const std::string name = facilityName(facility);
     std::map<size_t, bool> yearAnswers;
@@ -472,7 +475,17 @@ void ReportImport::loadFacility(int facility) {
     }
     if (lines.empty()) return;
 
-    // Each form is checked at its own period, from the file it loads from.
+    // The records of a line, or none when its file does not read.
+    auto recordsOf = [&](const ImportLine& line) -> std::vector<data::Otchet>* {
+        const FileReports& file = fileReports(line.file);
+        if (!file.status) return nullptr;
+        auto byFacility = read_[line.file].reports.find(facility);
+        if (byFacility == read_[line.file].reports.end()) return nullptr;
+        auto report = byFacility->second.find({line.form, line.period});
+        return report == byFacility->second.end() ? nullptr : &report->second;
+    };
+
+    // Each form is checked at its own period, on the records it loads.
     std::map<int64_t, controls::BatchRequest> runs;
     int district = 0;
     for (const ImportFacility& f : scan_.facilities) {
@@ -483,7 +496,12 @@ void ReportImport::loadFacility(int facility) {
         run.period = line->period;
         run.fromFiles = true;
         run.facility = entry::FacilityLine{facility, district, name};
-        run.forms.push_back({line->form, true, line->formName, scan_.files[line->file].path});
+        controls::BatchForm form{line->form, true, line->formName, scan_.files[line->file].path, std::nullopt};
+        if (fileReports(line->file).status) {
+            const auto* records = recordsOf(*line);
+            form.rows = records ? controls::checkRowsOf(*records) : controls::CheckRows{};
+        }
+        run.forms.push_back(std::move(form));
     }
     const entry::ChooserContext ctx{installation_, ui_, year_, subject_};
     bool errors = false;
@@ -494,30 +512,27 @@ void ReportImport::loadFacility(int facility) {
     }
     if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return;
 
-    std::map<size_t, FacilityRecords> files;
     auto progress = ui_.progress(kImportFacilityCaption);
     int64_t done = 0;
     for (ImportLine* line : lines) {
         const ImportFile& file = scan_.files[line->file];
         if (progress) progress->update(done++, static_cast<int64_t>(lines.size()), file.name);
-        auto [it, fresh] = files.try_emplace(line->file);
-        if (fresh) it->second = readFacility(file.path, facility);
-        FacilityRecords& content = it->second;
+        const FileReports& content = fileReports(line->file);
         if (!content.status) {
             ui_.message(file.name + " ошибка ?" + platform::formatNumber(platform::fileErrorCode(content.status.kind())) +
                         "|" + content.status.message());
             continue;
         }
-        if (content.fileRecords == 0) {
+        if (content.records == 0) {
             ui_.message(file.name + " пустой");
             continue;
         }
-        auto report = content.reports.find({line->form, line->period});
-        if (report == content.reports.end()) {
+        std::vector<data::Otchet>* records = recordsOf(*line);
+        if (!records) {
             ui_.message(file.name + " ОТЧЕТА НЕТ");
             continue;
         }
-        loadLine(*line, name, report->second);
+        loadLine(*line, name, *records);
     }
 }
 

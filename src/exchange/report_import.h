@@ -153,7 +153,19 @@ public:
     // The facility load for facility code `facility` over its marked lines.
     void loadFacility(int facility);
 
+    // The reports of one exchange file, read once and kept while the file
+    // stays as it was.
+    struct FileReports {
+        platform::Status status;
+        int64_t records = 0;
+        std::filesystem::file_time_type written;
+        uintmax_t size = 0;
+        // facility → (form, period) → its records in file order
+        std::map<int, std::map<std::pair<int, int64_t>, std::vector<data::Otchet>>> reports;
+    };
+
 private:
+    const FileReports& fileReports(size_t file);
     std::string facilityName(int code) const;
     bool agreedToYear(size_t file, std::map<size_t, bool>& answers);
     void loadLine(ImportLine& line, const std::string& facilityName, std::vector<data::Otchet>& records);
@@ -167,6 +179,7 @@ private:
     std::vector<std::string> candidates_;
     std::filesystem::path folder_;
     ImportScan scan_;
+    std::map<size_t, FileReports> read_;
     std::vector<ImportResult> results_;
 };
 
