@@ -3,6 +3,7 @@
 // the year before, or the export of one table.
 
 #include "analysis/consolidation_window.h"
+#include "cli/analysis_args.h"
 #include "cli/args.h"
 #include "cli/batch_port.h"
 #include "cli/commands.h"
@@ -31,59 +32,16 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
                     0, error)) {
         return usageError(ctx, error);
     }
-    if (!args.has("--form")) return usageError(ctx, "не указан параметр --form");
-    for (std::string_view option : {"--form", "--from", "--to", "--district", "--table"}) {
-        if (args.has(option) && !args.integer(option)) {
-            return usageError(ctx, "неверное значение " + std::string(option) + " " + *args.value(option));
-        }
-    }
-    registry::AnalysisRequest request;
-    if (args.has("--reports") && !parseReportList(*args.value("--reports"), request.chosen)) {
-        return usageError(ctx, "неверный список --reports " + *args.value("--reports") + " (нужно ЛПУ:ПЕРИОД,…)");
+    if (args.has("--table") && !args.integer("--table")) {
+        return usageError(ctx, "неверное значение --table " + *args.value("--table"));
     }
     if (args.has("--excel") && !args.has("--table")) return usageError(ctx, "--excel выгружает одну таблицу: нужен --table");
-
-    const data::Installation inst(ctx.workdir);
-    request.form = static_cast<int>(*args.integer("--form"));
-    request.year = ctx.year;
-    std::vector<data::Forma> forms;
-    if (auto st = data::readAll(inst.formaFile(ctx.year), forms); !st) return fail(ctx, st.message());
-    auto form = std::find_if(forms.begin(), forms.end(), [&](const auto& f) { return f.UNICOD == request.form; });
-    if (form == forms.end()) return fail(ctx, "В справочнике " + std::to_string(ctx.year) + " нет формы " + *args.value("--form"));
-    request.formNumber = form->COD;
-    request.formName = form->NAME;
-    request.periodType = form->TIP;
+    int status = kExitOk;
+    std::optional<registry::AnalysisRequest> read = readAnalysisRequest(ctx, args, status);
+    if (!read) return status;
+    registry::AnalysisRequest request = *read;
     request.ignoreColumnKinds = args.has("--no-column-kinds");
-    request.district = static_cast<int>(args.integer("--district").value_or(0));
-
-    // The periods as the report list would hand them: the latest stored one
-    // unless given, 0 for annual forms.
-    if (request.periodType != 0) {
-        const auto from = args.integer("--from"), to = args.integer("--to");
-        if (from || to) {
-            request.lower = from.value_or(1);
-            request.upper = to.value_or(*from);
-        } else {
-            int64_t latest = 0;
-            if (auto st = registry::latestPeriod(inst.valueFile(ctx.year, request.form), latest); !st) {
-                return fail(ctx, st.message());
-            }
-            request.lower = request.upper = std::max<int64_t>(latest, 1);
-        }
-    }
-    std::sort(request.chosen.begin(), request.chosen.end());
-    std::string subject(registry::kRegionText);
-    if (!request.chosen.empty()) {
-        subject += "(" + std::to_string(request.chosen.size()) + "отчетов)";
-    } else if (request.district > 0) {
-        std::vector<data::Region1> districts;
-        if (auto st = data::readAll(inst.region1File(), districts); !st) return fail(ctx, st.message());
-        auto d = std::find_if(districts.begin(), districts.end(), [&](const auto& r) { return r.CODREG == request.district; });
-        subject = d == districts.end() ? "район " + std::to_string(request.district) : d->NAME;
-    }
-    request.title = registry::periodDescription(ctx.year, request.periodType, request.lower, request.upper,
-                                                !request.chosen.empty()) +
-                    subject;
+    const data::Installation inst(ctx.workdir);
 
     CliInteraction ui(ctx.err);
     app::SharedState state;

@@ -22,6 +22,7 @@ extern const Command consolidateCommand;
 extern const Command submittedCommand;
 extern const Command completenessCommand;
 extern const Command exportCommand;
+extern const Command indicatorsCommand;
 
 const std::vector<Command>& commands() {
     // The registry: one line per command.
@@ -40,6 +41,7 @@ const std::vector<Command>& commands() {
         submittedCommand,
         completenessCommand,
         exportCommand,
+        indicatorsCommand,
     };
     return all;
 }

@@ -394,6 +394,12 @@ Mode presetMode(int tableType, Mode wanted) {
     return wanted;
 }
 
+void applyListRange(const IndicatorTable& table, registry::AnalysisRequest& request) {
+    if (table.special != kWholeYear) return;
+    if (request.periodType == 1) request.lower = 1, request.upper = 12;
+    if (request.periodType == 2) request.lower = 1, request.upper = 4;
+}
+
 int populationGroup(int district, double population) {
     if (district < kRuralDistrictsEnd) {
         if (population <= 9999) return 1;

@@ -86,6 +86,11 @@ struct Computation {
     int seriesColumn = 0;           // the indicator column a series shows
 };
 
+// The period range the indicator list hands on: the report list's, or for
+// a whole-year table (TAB:SM 1) months 1-12 of a monthly form and quarters
+// 1-4 of a quarterly one.
+void applyListRange(const IndicatorTable& table, registry::AnalysisRequest& request);
+
 // Applies the formula steps to one row; `periods` is U − L + 1.
 void applySteps(const std::vector<FormulaStep>& steps, int64_t periods, WorkingRow& row);
 
