@@ -102,7 +102,7 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
         return kExitOk;
     }
     ctx.out << tsvCell(window.title()) << '\n';
-    ctx.out << "N\t" << window.nameHeading();
+    ctx.out << tsvCell(window.numberHeading()) << '\t' << tsvCell(window.nameHeading());
     for (const ShownColumn& c : window.columns()) ctx.out << '\t' << tsvCell(c.listHeading);
     ctx.out << '\n';
     for (const ResultRow& r : window.rows()) {

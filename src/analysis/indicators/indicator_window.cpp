@@ -75,15 +75,6 @@ IndicatorWindow::IndicatorWindow(const data::Installation& installation, const r
                                  platform::Interaction& ui, Computation computation)
     : installation_(installation), request_(request), ui_(ui), computation_(std::move(computation)) {}
 
-std::string IndicatorWindow::nameHeading() const {
-    switch (mode()) {
-        case Mode::Districts: return "РЕГИОН";
-        case Mode::Nosologies: return "Название";
-        case Mode::Facilities: return "ЛПУ";
-    }
-    return {};
-}
-
 Status IndicatorWindow::open() {
     const Definition& def = computation_.definition;
     const ChosenRow& chosen = computation_.chosen;
@@ -94,6 +85,7 @@ Status IndicatorWindow::open() {
         title_ += " (" + chosen.sex + ")";
     }
     title_ = platform::cutToWidth(title_, 200);
+    nameHeading_ = mode() == Mode::Districts ? "РЕГИОН" : mode() == Mode::Nosologies ? "Название" : "ЛПУ";
     buildColumns();
     if (Status st = buildRows(); !st) return st;
     if (!series() && !twoYears()) {
@@ -108,6 +100,8 @@ Status IndicatorWindow::open() {
         // The stored layout names the columns: its headings replace the
         // built ones in order, "N" and the name column first.
         const std::vector<std::string> headings = storedHeadings(storedLayout_);
+        if (headings.size() > 0) numberHeading_ = headings[0];
+        if (headings.size() > 1) nameHeading_ = headings[1];
         for (size_t i = kFirstValueListColumn; i < headings.size() && i - kFirstValueListColumn < columns_.size(); ++i) {
             columns_[i - kFirstValueListColumn].listHeading = headings[i];
         }

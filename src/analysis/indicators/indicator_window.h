@@ -64,8 +64,10 @@ public:
     int year() const { return request_.year; }
     const std::vector<ShownColumn>& columns() const { return columns_; }
     const std::vector<ResultRow>& rows() const { return rows_; }
-    // "РЕГИОН", "Название" or "ЛПУ".
-    std::string nameHeading() const;
+    // The headings of the list's first two columns: "N" and "РЕГИОН",
+    // "Название" or "ЛПУ", or those of the stored layout.
+    const std::string& numberHeading() const { return numberHeading_; }
+    const std::string& nameHeading() const { return nameHeading_; }
     // The table's stored list layout ("SapkiP.tps") for a one-year result;
     // blank when none is stored or the result spans years.
     const std::string& storedLayout() const { return storedLayout_; }
@@ -100,6 +102,8 @@ private:
     std::vector<ShownColumn> columns_;
     std::vector<ResultRow> rows_;
     std::string storedLayout_;
+    std::string numberHeading_ = "N";
+    std::string nameHeading_;
     bool filledOnly_ = false;
     int selected_ = -1;
 };
