@@ -134,8 +134,8 @@ void BM_IndicatorDistrictsYear(benchmark::State& state) {
     for (; sqlite3_step(stmt) == SQLITE_ROW; ++n) {
         auto it = rows.find(sqlite3_column_int(stmt, 0));
         equal = equal && it != rows.end() &&
-                std::llround(it->second->slots[0] * 1000) == sqlite3_column_int64(stmt, 1) &&
-                std::llround(it->second->slots[1] * 1000) == sqlite3_column_int64(stmt, 2);
+                std::llround(it->second->values[0] * 1000) == sqlite3_column_int64(stmt, 1) &&
+                std::llround(it->second->values[1] * 1000) == sqlite3_column_int64(stmt, 2);
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);

@@ -207,10 +207,10 @@ TEST(IndicatorSteps, ConditionsOperationsAndDivisionByZero) {
     };
     for (const auto& c : cases) {
         WorkingRow row;
-        row.slots[0] = c.s1;
-        row.slots[1] = c.s2;
+        row.values[0] = c.s1;
+        row.values[1] = c.s2;
         applySteps(c.steps, 3, row);
-        EXPECT_DOUBLE_EQ(row.slots[2], c.t3) << c.what;
+        EXPECT_DOUBLE_EQ(row.values[2], c.t3) << c.what;
         EXPECT_EQ(row.fractions.contains(3) ? row.fractions.at(3) : "", c.fraction) << c.what;
     }
 }

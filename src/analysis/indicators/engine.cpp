@@ -141,12 +141,12 @@ Status readDistrictsOrFacilities(Run& run, std::map<int, WorkingRow>& rows, plat
                 }
                 it = rows.emplace(key, WorkingRow{key}).first;
             }
-            run.addItems(g, rec, run.chosen.population, it->second.slots);
+            run.addItems(g, rec, run.chosen.population, it->second.values);
             if (districts && run.params.regionalFacilities && rec.CODREG == kRegionalFacilities &&
                 rec.CODUCH < kFacilityTotal) {
                 const int facilityKey = kFacilityRowBase + rec.CODUCH;
                 auto f = rows.try_emplace(facilityKey, WorkingRow{facilityKey}).first;
-                run.addItems(g, rec, run.chosen.population, f->second.slots);
+                run.addItems(g, rec, run.chosen.population, f->second.values);
             }
         });
         if (!st) return st;
@@ -161,7 +161,7 @@ Status readDistrictsOrFacilities(Run& run, std::map<int, WorkingRow>& rows, plat
                 ++it;
                 continue;
             }
-            addSlots(own->second.slots, it->second.slots);
+            addSlots(own->second.values, it->second.values);
             it = rows.erase(it);
         }
     }
@@ -183,11 +183,11 @@ std::set<int> populationSlots(const Definition& def) {
 Status districtTotals(Run& run, std::map<int, WorkingRow>& rows, std::vector<WorkingRow>& out) {
     WorkingRow total{kRegionTotal}, districts{kDistrictSum};
     for (const auto& [key, row] : rows) {
-        if (key <= kFacilityRowBase) addSlots(total.slots, row.slots);
-        if (key < kRuralDistrictsEnd) addSlots(districts.slots, row.slots);
+        if (key <= kFacilityRowBase) addSlots(total.values, row.values);
+        if (key < kRuralDistrictsEnd) addSlots(districts.values, row.values);
     }
     if (auto r = rows.find(kRegionalFacilities); r != rows.end()) {
-        for (int s : populationSlots(run.def)) r->second.slots[static_cast<size_t>(s - 1)] = total.slots[static_cast<size_t>(s - 1)];
+        for (int s : populationSlots(run.def)) r->second.values[static_cast<size_t>(s - 1)] = total.values[static_cast<size_t>(s - 1)];
     }
     for (auto& [key, row] : rows) out.push_back(std::move(row));
     out.push_back(std::move(total));
@@ -201,17 +201,17 @@ Status districtTotals(Run& run, std::map<int, WorkingRow>& rows, std::vector<Wor
         for (WorkingRow& r : out) {
             if (r.key >= kRegionalUnitsEnd) continue;
             const double p = population.contains(r.key) ? population[r.key] : 0;
-            r.slots[kPopulationSlot - 1] = p;
+            r.values[kPopulationSlot - 1] = p;
             all += p;
             if (r.key < kRuralDistrictsEnd) rural += p;
             r.group = populationGroup(r.key, p);
         }
         for (WorkingRow& r : out) {
             if (r.key == kRegionTotal) {
-                r.slots[kPopulationSlot - 1] = all;
+                r.values[kPopulationSlot - 1] = all;
                 r.group = kTotalGroup;
             } else if (r.key == kDistrictSum) {
-                r.slots[kPopulationSlot - 1] = rural;
+                r.values[kPopulationSlot - 1] = rural;
                 r.group = kDistrictSumGroup;
             } else if (r.key > kFacilityRowBase) {
                 r.group = kRegionalGroup;
@@ -219,7 +219,7 @@ Status districtTotals(Run& run, std::map<int, WorkingRow>& rows, std::vector<Wor
             if (r.group >= 1 && r.group <= kLastProvinceGroup) {
                 auto& g = groupRows[static_cast<size_t>(r.group)];
                 if (!g) g = WorkingRow{kGroupRow, r.group};
-                addSlots(g->slots, r.slots);
+                addSlots(g->values, r.values);
             }
         }
         for (auto& g : groupRows) {
@@ -273,7 +273,7 @@ Status readNosologies(Run& run, int rowsTable, std::vector<WorkingRow>& rows, pl
                         column = row.population;
                     }
                     if (column >= 1 && column <= kValueColumns) {
-                        row.slots[static_cast<size_t>(item.slot - 1)] += sums[static_cast<size_t>(column - 1)];
+                        row.values[static_cast<size_t>(item.slot - 1)] += sums[static_cast<size_t>(column - 1)];
                     }
                 }
             }
@@ -288,7 +288,7 @@ Status readNosologies(Run& run, int rowsTable, std::vector<WorkingRow>& rows, pl
         if (g.row == 0 && !listed) {
             if (g.table != rowsTable) continue;
             for (WorkingRow& row : rows) {
-                if (Status st = readInto(row.key, row.slots); !st) return st;
+                if (Status st = readInto(row.key, row.values); !st) return st;
             }
             continue;
         }
@@ -296,13 +296,13 @@ Status readNosologies(Run& run, int rowsTable, std::vector<WorkingRow>& rows, pl
         // (or a line without such a result row) is summed once and added to every row.
         if (listed) {
             if (auto it = byKey.find(g.row); it != byKey.end()) {
-                if (Status st = readInto(g.row, rows[it->second].slots); !st) return st;
+                if (Status st = readInto(g.row, rows[it->second].values); !st) return st;
                 continue;
             }
         }
         std::array<double, kSlots> once{};
         if (Status st = readInto(g.row, once); !st) return st;
-        for (WorkingRow& row : rows) addSlots(row.slots, once);
+        for (WorkingRow& row : rows) addSlots(row.values, once);
     }
     return Status::ok();
 }
@@ -322,7 +322,7 @@ Status addRegionValues(Run& run, std::vector<WorkingRow>& rows) {
         }
         std::array<double, kSlots> values{};
         run.addItems(g, *found, 0, values);
-        for (WorkingRow& row : rows) addSlots(row.slots, values);
+        for (WorkingRow& row : rows) addSlots(row.values, values);
     }
     return Status::ok();
 }
@@ -416,7 +416,7 @@ int populationGroup(int district, double population) {
 
 void applySteps(const std::vector<FormulaStep>& steps, int64_t periods, WorkingRow& row) {
     for (const FormulaStep& s : steps) {
-        double& t = row.slots[static_cast<size_t>(s.target - 1)];
+        double& t = row.values[static_cast<size_t>(s.target - 1)];
         if (s.operand == 0) {
             const double c = s.constant;
             switch (s.operation) {
@@ -434,7 +434,7 @@ void applySteps(const std::vector<FormulaStep>& steps, int64_t periods, WorkingR
             }
             continue;
         }
-        const double v = row.slots[static_cast<size_t>(s.operand - 1)];
+        const double v = row.values[static_cast<size_t>(s.operand - 1)];
         if (s.condition != 0) {
             const bool fraction = s.condition > 10 && s.value >= 1 && s.value <= kSlots;
             if (!fraction) {
@@ -443,7 +443,7 @@ void applySteps(const std::vector<FormulaStep>& steps, int64_t periods, WorkingR
                     continue;
                 }
             } else {
-                const double n = row.slots[static_cast<size_t>(s.value - 1)];
+                const double n = row.values[static_cast<size_t>(s.value - 1)];
                 if (n == 0) {
                     t = 0;
                 } else if (conditionHolds(s.condition - 10, s.constant, v)) {
@@ -495,7 +495,7 @@ Status computeYear(const data::Installation& inst, const registry::AnalysisReque
         } else {
             WorkingRow total{kFacilityTotal};
             for (auto& [key, row] : rows) {
-                addSlots(total.slots, row.slots);
+                addSlots(total.values, row.values);
                 out.rows.push_back(std::move(row));
             }
             out.rows.push_back(std::move(total));

@@ -1,4 +1,4 @@
-// The indicator engine: report cells summed into 40 working slots per result
+// The indicator engine: report cells summed into 40 working values per result
 // row (a district, a facility or a report row), then the table's formula
 // steps applied to every row, for one year, two years side by side or a
 // series of years. Computed from the report list's request; nothing is
@@ -54,12 +54,12 @@ inline constexpr std::string_view kTwoYearsRefused = "Этот показате�
 inline constexpr std::string_view kChooseRowMessage = "Укажите строку";
 inline constexpr int kMaxSeriesYears = 20;
 
-// One working row: its key, its population group and its 40 slots.
+// One working row: its key, its population group and its 40 values.
 struct WorkingRow {
     int key = 0;
     int group = 0;       // population group 1-9; 10 the region total; 0 without groups
     int population = 0;  // the row's population column (STR:CODNAS)
-    std::array<double, kSlots> slots{};
+    std::array<double, kSlots> values{};
     std::map<int, std::string> fractions;  // slot -> "N/V" shown instead of its number
 };
 

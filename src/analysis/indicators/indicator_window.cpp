@@ -185,7 +185,7 @@ Status IndicatorWindow::buildRows() {
         value = 0;
         if (!r) return std::string();
         if (auto f = r->fractions.find(c.number); f != r->fractions.end()) return "  " + f->second;
-        value = r->slots[static_cast<size_t>(c.number - 1)];
+        value = r->values[static_cast<size_t>(c.number - 1)];
         return valueText(value, c, series());
     };
     struct Sorted {

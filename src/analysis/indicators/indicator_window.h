@@ -94,7 +94,7 @@ private:
     bool series() const { return computation_.parameters.seriesFrom > 0; }
     bool twoYears() const { return computation_.parameters.twoYears; }
 
-    const data::Installation& installation_;
+    data::Installation installation_;
     registry::AnalysisRequest request_;
     platform::Interaction& ui_;
     Computation computation_;

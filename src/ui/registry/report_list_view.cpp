@@ -2,6 +2,7 @@
 
 #include "platform/numeric_text.h"
 #include "ui/analysis/consolidation_view.h"
+#include "ui/analysis/indicator_view.h"
 #include "ui/app/help_window.h"
 #include "ui/controls/result_views.h"
 #include "ui/platform/qt_text.h"
@@ -154,12 +155,17 @@ ReportListView::ReportListView(const data::Installation& installation, app::Shar
     svod->setToolTip("Формирует Свод по выбранной форме за выбранный период");
     svod->setShortcut(Qt::Key_F3);
     connect(svod, &QPushButton::clicked, this, &ReportListView::consolidate);
-    // Breakdowns and indicators open from here once their windows exist;
-    // until then their buttons stay disabled. "Полнота отчета" has no action.
+    // Breakdowns open from here once their window exists; until then the
+    // button stays disabled. "Полнота отчета" has no action.
     QPushButton* konstr = namedButton(this, "?KONSTR", "Конструктор отчетов  F4");
     QPushButton* pokas = namedButton(this, "?POKAS", "Показатели");
+    connect(pokas, &QPushButton::clicked, this, [this] {
+        if (const auto request = model_->request(registry::Analysis::Indicators)) {
+            openIndicators(installation_, interactions_, *request, this);
+        }
+    });
     QPushButton* polnota = namedButton(this, "?POLNOTA", "Полнота отчета");
-    for (QPushButton* b : {konstr, pokas, polnota}) b->setEnabled(false);
+    for (QPushButton* b : {konstr, polnota}) b->setEnabled(false);
     QPushButton* help = namedButton(this, "?HELP", QString());
     help->setToolTip("Справка");
     help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
