@@ -506,8 +506,10 @@ Status computeYear(const data::Installation& inst, const registry::AnalysisReque
     return Status::ok();
 }
 
-Status compute(const data::Installation& inst, const registry::AnalysisRequest& request, const IndicatorTable& table,
-               const Parameters& parameters, platform::Interaction& ui, platform::Progress* progress, Computation& out) {
+namespace {
+
+Status computeAll(const data::Installation& inst, const registry::AnalysisRequest& request, const IndicatorTable& table,
+                  const Parameters& parameters, platform::Interaction& ui, platform::Progress* progress, Computation& out) {
     out = Computation{};
     out.parameters = parameters;
     Parameters& params = out.parameters;
@@ -567,6 +569,16 @@ Status compute(const data::Installation& inst, const registry::AnalysisRequest& 
     }
     out.years.push_back(std::move(current));
     return Status::ok();
+}
+
+}  // namespace
+
+Status compute(const data::Installation& inst, const registry::AnalysisRequest& request, const IndicatorTable& table,
+               const Parameters& parameters, platform::Interaction& ui, platform::Progress* progress, Computation& out) {
+    Status st = computeAll(inst, request, table, parameters, ui, progress, out);
+    // Refusals were told where they arose; a file that failed is told here.
+    if (!st && st.kind() != ErrorKind::Invalid) ui.message(st.message());
+    return st;
 }
 
 }  // namespace tavir::analysis::indicators
