@@ -289,8 +289,14 @@ Status IndicatorWindow::buildRows() {
 
 void IndicatorWindow::setFilledOnly() {
     filledOnly_ = true;
-    std::erase_if(rows_, [](const ResultRow& r) {
-        return std::all_of(r.texts.begin(), r.texts.end(), [](const std::string& t) { return t.empty(); });
+    // The indicator columns decide (not the population column); over two
+    // years or a series every shown column is one of them.
+    const size_t decisive = series() || twoYears()
+                                ? columns_.size()
+                                : std::min(columns_.size(), static_cast<size_t>(computation_.definition.table.columns));
+    std::erase_if(rows_, [&](const ResultRow& r) {
+        return std::all_of(r.texts.begin(), r.texts.begin() + static_cast<std::ptrdiff_t>(std::min(decisive, r.texts.size())),
+                           [](const std::string& t) { return t.empty(); });
     });
 }
 
