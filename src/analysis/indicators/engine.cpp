@@ -529,7 +529,8 @@ Status computeAll(const data::Installation& inst, const registry::AnalysisReques
         if (Status st = readChosenRow(inst, def, params, request.year, ui, out.chosen); !st) return st;
     }
     out.populationColumn = params.mode == Mode::Districts && params.populationGroups && table.columns < 30;
-    out.seriesColumn = std::max(table.columns, 1);
+    // A series shows the table's last column: the indicator its steps lead to.
+    out.seriesColumn = static_cast<int>(def.columns.size());
 
     if (params.seriesFrom > 0) {
         int last = params.seriesTo;

@@ -83,7 +83,7 @@ struct Computation {
     ChosenRow chosen;
     std::vector<YearRows> years;  // one; two (the previous year first); or the series
     bool populationColumn = false;  // slot 40 shown as one more column
-    int seriesColumn = 0;           // the indicator column a series shows
+    int seriesColumn = 0;           // the indicator column a series shows (the last); 0 without columns
 };
 
 // The period range the indicator list hands on: the report list's, or for

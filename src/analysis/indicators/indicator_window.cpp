@@ -113,6 +113,7 @@ void IndicatorWindow::buildColumns() {
     const Definition& def = computation_.definition;
     columns_.clear();
     if (series()) {
+        if (computation_.seriesColumn < 1) return;
         const IndicatorColumn& c = def.columns[static_cast<size_t>(computation_.seriesColumn - 1)];
         for (const YearRows& y : computation_.years) {
             columns_.push_back({c, std::to_string(y.year), std::to_string(y.year), kLastListColumnWidth});
