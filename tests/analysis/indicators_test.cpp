@@ -1,7 +1,9 @@
 #include "analysis/indicators/indicator_window.h"
 
 #include "../app/installation_fixture.h"
+#include "platform/desktop_opener.h"
 #include "platform/scripted_interaction.h"
+#include "platform/xlsx_workbook.h"
 #include "data/dictionary.h"
 #include "platform/text.h"
 
@@ -433,6 +435,53 @@ TEST_F(IndicatorFixture, NosologiesWithTerritoryClassesAndFixedRows) {
     EXPECT_EQ(w->rows()[0].texts[1], "97000,0");  // whole districts' records only
     EXPECT_EQ(w->rows()[0].texts[2], "10,0");
     EXPECT_EQ(w->title(), "Показатель 1: 2026г. период");
+}
+
+TEST_F(IndicatorFixture, TwoYearExcelHeadingsAndPrintedPages) {
+    table(1, 5);
+    for (int k = 1; k <= 5; ++k) item(1, 0, 40, 501, k, k);
+    values(kYear, 40, {value(5, 1, 3, 501, {1, 2, 3, 4, 5})});
+    values(kYear - 1, 40, {value(5, 1, 3, 501, {6, 7, 8, 9, 10})});
+    Parameters p;
+    p.twoYears = true;
+    auto w = run(1, p);
+    ASSERT_EQ(w->columns().size(), 10u);
+
+    std::filesystem::create_directories(dir() / "XLS");
+    ASSERT_TRUE(platform::XlsxWorkbook::createNew().save(dir() / "XLS" / "RAS.xlsx"));
+    platform::RecordingDesktopOpener opener;
+    platform::SpreadsheetServer server(opener);
+    std::filesystem::path copy;
+    ASSERT_TRUE(w->exportResult(server, &copy));
+    platform::XlsxWorkbook book;
+    ASSERT_TRUE(platform::XlsxWorkbook::load(copy, book));
+    EXPECT_EQ(book.value(9, 1).text, "Районы");
+    EXPECT_EQ(book.value(9, 3).text, "Графа 1");
+    EXPECT_EQ(book.value(9, 4).text, "Графа 1");
+    EXPECT_EQ(book.value(10, 3).text, "2025г.");
+    EXPECT_EQ(book.value(10, 12).text, "2026г.");
+    EXPECT_EQ(book.value(11, 1).text, "Первый");
+    EXPECT_DOUBLE_EQ(book.value(11, 3).number, 6);   // previous year first
+    EXPECT_DOUBLE_EQ(book.value(11, 12).number, 5);
+    EXPECT_EQ(ui.messages().back(), "Выгрузка в Excel завершена");
+
+    // Ten columns of width 10 do not fit one page: the rest continue on a
+    // further page; blanks print as "    -".
+    const platform::Document doc = w->printout("11.12.26", "10:00");
+    ASSERT_EQ(doc.pages.size(), 2u);
+    auto texts = [&](size_t page) {
+        std::vector<std::string> out;
+        for (const auto& item : doc.pages[page].items) {
+            if (const auto* t = std::get_if<platform::TextItem>(&item)) out.push_back(t->text);
+        }
+        return out;
+    };
+    const auto first = texts(0), second = texts(1);
+    EXPECT_EQ(first.front(), "11.12.26  10:00");
+    EXPECT_NE(std::find(first.begin(), first.end(), "2025г. Графа 1"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "    -"), first.end());
+    EXPECT_NE(std::find(second.begin(), second.end(), "2026г. Графа 5"), second.end());
+    EXPECT_EQ(std::find(second.begin(), second.end(), "2025г. Графа 1"), second.end());
 }
 
 }  // namespace
