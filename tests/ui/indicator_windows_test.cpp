@@ -124,7 +124,9 @@ private slots:
         QCOMPARE(browse->rowCount(), static_cast<int>(view->model().rows().size()));
 
         // A double click chooses the column handed to the rank table.
+        QVERIFY(QTest::qWaitForWindowExposed(view));
         const QRect cell = browse->visualRect(browse->model()->index(0, 3));
+        QTest::mouseClick(browse->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(browse->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(view->model().selectedColumn(), 3);
 
