@@ -437,6 +437,29 @@ TEST_F(IndicatorFixture, NosologiesWithTerritoryClassesAndFixedRows) {
     EXPECT_EQ(w->title(), "Показатель 1: 2026г. период");
 }
 
+TEST_F(IndicatorFixture, RegionValuesOnceAndRegionalFacilitiesListedAlone) {
+    table(1, 3);
+    item(1, 0, 40, 501, 1, 1);
+    item(1, 0, 998, 1, 1, 2);
+    item(1, 0, 998, 2, 1, 3);  // no such row of region values
+    values(kYear, 998, {value(20000, 0, 0, 1, {7})});
+    values(kYear, 40, {value(5, 1, 3, 501, {30}), value(900, 201, 3, 501, {6}), value(21201, 201, 3, 501, {100})});
+    Parameters p;
+    p.regionalFacilities = true;
+    auto w = run(1, p);
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Исправте UniCodStr2"});
+    EXPECT_EQ(row(*w, "Первый")->texts[1], "7,0");
+    EXPECT_EQ(row(*w, "ВСЕГО ")->texts[1], "7,0");   // the region's value, not one per district
+    EXPECT_EQ(row(*w, "ВСЕГО ")->texts[0], "136,0");  // the facility row is not counted twice
+    std::vector<std::string> names;
+    for (const ResultRow& r : w->rows()) names.push_back(r.name);
+    // The facility follows its district; the district's own report is no facility.
+    EXPECT_EQ(names, (std::vector<std::string>{"Первый", "Второй", "Третий", "Город", "Областные", "Областная",
+                                               "ВСЕГО ", "По районам"}));
+    EXPECT_EQ(row(*w, "Областная")->texts[0], "6,0");
+    EXPECT_EQ(row(*w, "Областные")->texts[0], "106,0");
+}
+
 TEST_F(IndicatorFixture, TwoYearExcelHeadingsAndPrintedPages) {
     table(1, 5);
     for (int k = 1; k <= 5; ++k) item(1, 0, 40, 501, k, k);
