@@ -220,6 +220,10 @@ void IndicatorView::showList() {
     QStringList headings{toQString(model_->numberHeading()), toQString(model_->nameHeading())};
     for (const ShownColumn& c : columns) headings << toQString(c.listHeading);
     list_->setHorizontalHeaderLabels(headings);
+    // Short headings are cut by narrow columns; the full heading is the tip.
+    for (size_t c = 0; c < columns.size(); ++c) {
+        list_->horizontalHeaderItem(static_cast<int>(c) + 2)->setToolTip(toQString(columns[c].printHeading));
+    }
     list_->setColumnWidth(0, pixels(this, 10 * 4));
     list_->setColumnWidth(1, pixels(this, 150 * 4 / 3));
     for (size_t c = 0; c < columns.size(); ++c) list_->setColumnWidth(static_cast<int>(c) + 2, pixels(this, columns[c].listWidth));
