@@ -217,6 +217,26 @@ TEST(IndicatorSteps, ConditionsOperationsAndDivisionByZero) {
     }
 }
 
+TEST(IndicatorParameters, OptionsByTableType) {
+    auto states = [](int type, Mode mode, bool series = false, int successor = 0) {
+        IndicatorTable t;
+        t.type = type;
+        t.successor = successor;
+        const OptionStates o = optionStates(t, mode, series);
+        return std::vector<bool>{o.districts, o.nosologies, o.facilities, o.grouping, o.attached, o.twoYears, o.series};
+    };
+    using V = std::vector<bool>;
+    EXPECT_EQ(states(1, Mode::Districts), (V{true, false, true, true, false, true, true}));
+    EXPECT_EQ(states(1, Mode::Facilities), (V{true, false, true, false, true, true, true}));
+    EXPECT_EQ(states(2, Mode::Nosologies), (V{false, true, false, false, false, true, true}));
+    EXPECT_EQ(states(20, Mode::Nosologies), (V{false, true, false, false, false, false, false}));
+    EXPECT_EQ(states(0, Mode::Districts), (V{true, true, true, false, false, true, true}));
+    EXPECT_EQ(states(1, Mode::Districts, true), (V{true, false, true, true, false, false, true}));
+    EXPECT_EQ(states(1, Mode::Districts, false, 37), (V{true, false, true, true, false, false, true}));
+    EXPECT_EQ(presetMode(1, Mode::Nosologies), Mode::Districts);
+    EXPECT_EQ(presetMode(20, Mode::Districts), Mode::Nosologies);
+}
+
 TEST(IndicatorDefinition, TextFilesReadAsTheirColumnsSay) {
     platform::ScriptedInteraction ui;
     std::string long41 = "  506  12  5000";

@@ -384,6 +384,19 @@ bool modeOffered(int tableType, Mode mode) {
     return true;
 }
 
+OptionStates optionStates(const IndicatorTable& table, Mode mode, bool series) {
+    OptionStates o;
+    o.districts = modeOffered(table.type, Mode::Districts);
+    o.nosologies = modeOffered(table.type, Mode::Nosologies);
+    o.facilities = modeOffered(table.type, Mode::Facilities);
+    if (optionsFixed(table.type)) return o;
+    o.grouping = groupingAvailable(table.type, mode);
+    o.attached = mode == Mode::Facilities;
+    o.twoYears = table.twoYearsAllowed() && !series;
+    o.series = true;
+    return o;
+}
+
 bool groupingAvailable(int tableType, Mode mode) { return tableType == 1 && mode == Mode::Districts; }
 
 bool optionsFixed(int tableType) { return tableType == 20; }

@@ -40,6 +40,18 @@ struct Parameters {
     std::string rowCode;
 };
 
+// Which controls of the parameters window are available.
+struct OptionStates {
+    bool districts = false, nosologies = false, facilities = false;  // the modes offered
+    bool grouping = false;   // "Группировать по населению" and "+обл.ЛПУ"
+    bool attached = false;   // "Рассчитывать на приписное население"
+    bool twoYears = false;   // "за 2 года"
+    bool series = false;     // "Динамический ряд"
+};
+// For a table, the chosen mode and whether "Динамический ряд" is ticked
+// (which clears and disables "за 2 года").
+OptionStates optionStates(const IndicatorTable& table, Mode mode, bool series);
+
 // What the parameters window offers for a table type (TAB:TYPE).
 bool modeOffered(int tableType, Mode mode);
 // "Группировать по населению" and "+обл.ЛПУ": district mode of a type-1 table.

@@ -66,14 +66,12 @@ IndicatorParametersDialog::IndicatorParametersDialog(const IndicatorTable& table
     for (QRadioButton* b : {districts_, nosologies_, facilities_}) modes->addButton(b);
     const Mode preset = presetMode(table.type, Mode::Districts);
     (preset == Mode::Nosologies ? nosologies_ : districts_)->setChecked(true);
-    districts_->setEnabled(modeOffered(table.type, Mode::Districts));
-    nosologies_->setEnabled(modeOffered(table.type, Mode::Nosologies));
-    facilities_->setEnabled(modeOffered(table.type, Mode::Facilities));
+    const OptionStates offered = optionStates(table, preset, false);
+    districts_->setEnabled(offered.districts);
+    nosologies_->setEnabled(offered.nosologies);
+    facilities_->setEnabled(offered.facilities);
     connect(modes, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool) { update(); });
-    connect(series_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) twoYears_->setChecked(false);
-        update();
-    });
+    connect(series_, &QCheckBox::toggled, this, [this](bool) { update(); });
 
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel("За период", this));
@@ -105,18 +103,13 @@ IndicatorParametersDialog::IndicatorParametersDialog(const IndicatorTable& table
 }
 
 void IndicatorParametersDialog::update() {
-    const Mode mode = parameters().mode;
-    const bool fixed = optionsFixed(table_.type);
-    const bool grouping = groupingAvailable(table_.type, mode) && !fixed;
-    for (QCheckBox* b : {groups_, regional_}) {
-        b->setEnabled(grouping);
-        if (!grouping) b->setChecked(false);
+    const OptionStates o = optionStates(table_, parameters().mode, series_->isChecked());
+    const std::pair<QCheckBox*, bool> boxes[] = {{groups_, o.grouping}, {regional_, o.grouping}, {attached_, o.attached},
+                                                 {twoYears_, o.twoYears}, {series_, o.series}};
+    for (const auto& [box, enabled] : boxes) {
+        box->setEnabled(enabled);
+        if (!enabled) box->setChecked(false);
     }
-    attached_->setEnabled(!fixed && mode == Mode::Facilities);
-    if (!attached_->isEnabled()) attached_->setChecked(false);
-    twoYears_->setEnabled(!fixed && table_.twoYearsAllowed() && !series_->isChecked());
-    if (!twoYears_->isEnabled()) twoYears_->setChecked(false);
-    series_->setEnabled(!fixed);
     for (QSpinBox* s : {seriesFrom_, seriesTo_}) s->setVisible(series_->isChecked());
 }
 
