@@ -14,6 +14,8 @@ packages=(
   poppler-utils xvfb xauth
   # a spreadsheet program: work copies open in it, and a test converts one
   libreoffice-calc-nogui
+  # a browser without display: a test renders the district map page in it
+  chromium-headless-shell
 )
 
 missing=()

@@ -15,8 +15,8 @@ bool isBuilt(Procedure procedure) {
         case Procedure::Completeness:
         case Procedure::ReportList:
         case Procedure::ReportExport:
-        case Procedure::Help: return true;
         case Procedure::ReportImport:
+        case Procedure::Help: return true;
         case Procedure::DbfImport:
         case Procedure::OldFormatImport:
         case Procedure::KeyRebuilding:

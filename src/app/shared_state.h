@@ -48,7 +48,8 @@ public:
     }
 
     // The exchange path of the export and import windows: the last one used
-    // stays chosen for the next window while the program runs.
+    // stays chosen for the next window while the program runs; blank until
+    // a window sets it.
     std::string exchangePath() const {
         std::lock_guard lock(mutex_);
         return exchangePath_;
@@ -61,7 +62,7 @@ public:
 private:
     mutable std::mutex mutex_;
     Subject subject_;
-    std::string exchangePath_ = "A:\\";
+    std::string exchangePath_;
 };
 
 // The one instance of the running program. Procedures take the state they

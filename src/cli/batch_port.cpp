@@ -28,13 +28,28 @@ std::string oneLine(std::string_view text) {
 
 void CliInteraction::message(std::string_view text) { err_ << oneLine(text) << std::endl; }
 
+void ErrorStreamViews::showErrorList(controls::ErrorListWindow& window) {
+    for (const auto& l : window.lines()) err_ << tsvCell(l.text) << '\n';
+}
+
+void ErrorStreamViews::showRunResults(controls::RunResultsWindow& window) {
+    for (const auto& l : window.lines()) {
+        err_ << l.form << '\t' << l.rule << '\t' << l.subject << '\t' << tsvCell(l.name) << '\t' << tsvCell(l.text)
+             << '\n';
+    }
+}
+
 int CliInteraction::ask(std::string_view text, std::string_view buttons, int) {
-    if (answer_ > 0) {
+    int answer = answer_;
+    for (const auto& [start, button] : answers_) {
+        if (text.starts_with(start)) answer = button;
+    }
+    if (answer > 0) {
         const auto captions = platform::buttonCaptions(buttons);
-        const size_t i = static_cast<size_t>(answer_ - 1);
+        const size_t i = static_cast<size_t>(answer - 1);
         err_ << oneLine(text) << " (" << (i < captions.size() ? platform::withoutAccessMarks(captions[i]) : "")
              << ")" << std::endl;
-        return answer_;
+        return answer;
     }
     err_ << oneLine(text) << " (нет ответа)" << std::endl;
     return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shared_state.h"
+#include "controls/views.h"
 #include "data/paths.h"
 #include "platform/interaction.h"
 #include "platform/status.h"
@@ -27,6 +28,8 @@ public:
     // Every question gets button `button` (an option settled it); without
     // this, questions go unanswered (0).
     void answerQuestions(int button) { answer_ = button; }
+    // Questions whose text begins with `start` get button `button` instead.
+    void answerQuestionsStarting(std::string start, int button) { answers_[std::move(start)] = button; }
 
     void message(std::string_view text) override;
     int ask(std::string_view text, std::string_view buttons, int safe = 1) override;
@@ -41,6 +44,19 @@ private:
     std::ostream& err_;
     std::map<std::string, std::string, std::less<>> choices_;
     int answer_ = 0;
+    std::map<std::string, int, std::less<>> answers_;
+};
+
+// The control run's results of a batch command, one line per violation on
+// standard error.
+class ErrorStreamViews : public controls::ControlViews {
+public:
+    explicit ErrorStreamViews(std::ostream& err) : err_(err) {}
+    void showErrorList(controls::ErrorListWindow& window) override;
+    void showRunResults(controls::RunResultsWindow& window) override;
+
+private:
+    std::ostream& err_;
 };
 
 // The installation's subject from its settings record (USER1), which the

@@ -23,6 +23,8 @@ extern const Command submittedCommand;
 extern const Command completenessCommand;
 extern const Command exportCommand;
 extern const Command indicatorsCommand;
+extern const Command importCommand;
+extern const Command rankCommand;
 
 const std::vector<Command>& commands() {
     // The registry: one line per command.
@@ -42,6 +44,8 @@ const std::vector<Command>& commands() {
         completenessCommand,
         exportCommand,
         indicatorsCommand,
+        importCommand,
+        rankCommand,
     };
     return all;
 }

@@ -136,16 +136,6 @@ std::string runHeading(int year, const RunRequest& r) {
     return text;
 }
 
-// Error codes of the file manager for files that do not open.
-int fileErrorCode(platform::ErrorKind kind) {
-    switch (kind) {
-        case platform::ErrorKind::NotFound: return 2;
-        case platform::ErrorKind::Locked: return 32;
-        case platform::ErrorKind::SchemaMismatch: return 47;
-        default: return 90;
-    }
-}
-
 // The check rows of one facility from an exchange file: its records of the
 // period (and, with the form in front, of the form) summed by row, a row
 // met again added to its first check row.
@@ -171,7 +161,7 @@ Status runOverFile(const entry::ChooserContext& ctx, const BatchForm& form, std:
                    const std::vector<Subject>& subjects, std::vector<RunResultLine>& lines) {
     data::RecordFile<T> file(form.file, label);
     if (Status st = file.open(platform::OpenMode::Foreign); !st) {
-        ctx.ui.message("Otchet2-err" + platform::formatNumber(fileErrorCode(st.kind())) + "|" + st.message());
+        ctx.ui.message("Otchet2-err" + platform::formatNumber(platform::fileErrorCode(st.kind())) + "|" + st.message());
         return Status::ok();
     }
     FormSetup setup;

@@ -19,13 +19,14 @@ namespace tavir::exchange {
 using platform::ErrorKind;
 using platform::Status;
 
-std::vector<std::string> candidatePaths(std::string_view s1, std::string_view s2) {
+std::vector<std::string> candidatePaths(std::string_view s1, std::string_view s2,
+                                        std::span<const std::string_view> fixed) {
     std::vector<std::string> list;
     for (std::string_view folder : {s1, s2}) {
         const std::string_view trimmed = platform::trimRight(folder);
         if (!trimmed.empty()) list.emplace_back(trimmed);
     }
-    for (std::string_view fixed : kFixedPaths) list.emplace_back(fixed);
+    for (std::string_view entry : fixed) list.emplace_back(entry);
     return list;
 }
 
@@ -67,6 +68,15 @@ Status exchangeTarget(const data::Installation& installation, std::string_view p
         return Status::ok();
     }
     target = installation.resolve(text + "/" + std::string(name));
+    return Status::ok();
+}
+
+Status exchangeFolder(const data::Installation& installation, std::string_view path, std::filesystem::path& folder,
+                      const std::vector<std::filesystem::path>& media) {
+    // The folder of a file in it: the lookup rules stay in one place.
+    std::filesystem::path file;
+    if (Status st = exchangeTarget(installation, path, "-", file, media); !st) return st;
+    folder = file.parent_path();
     return Status::ok();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/status.h"
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,13 @@ namespace tavir::exchange {
 
 // The fixed entries of the exchange path lists, after the user's folders.
 inline constexpr std::string_view kFixedPaths[] = {"A:\\", "F:\\", "\\export\\", "C:\\1\\"};
+// The same for the import.
+inline constexpr std::string_view kImportFixedPaths[] = {"A:\\", "F:\\", "\\import\\"};
 
 // The candidate path list: USE:S1 and USE:S2 when not blank, then the fixed
 // entries.
-std::vector<std::string> candidatePaths(std::string_view s1, std::string_view s2);
+std::vector<std::string> candidatePaths(std::string_view s1, std::string_view s2,
+                                        std::span<const std::string_view> fixed = kFixedPaths);
 
 // The mount points of removable media (under /media/$USER and
 // /run/media/$USER), in name order.
@@ -36,6 +40,11 @@ std::vector<std::filesystem::path> removableMedia();
 // the path names removable media and none is mounted.
 platform::Status exchangeTarget(const data::Installation& installation, std::string_view path,
                                 std::string_view name, std::filesystem::path& target,
+                                const std::vector<std::filesystem::path>& media = removableMedia());
+
+// The folder an exchange path leads to, by the same rules.
+platform::Status exchangeFolder(const data::Installation& installation, std::string_view path,
+                                std::filesystem::path& folder,
                                 const std::vector<std::filesystem::path>& media = removableMedia());
 
 // The description written into each exchange file.

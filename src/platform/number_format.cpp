@@ -1,5 +1,6 @@
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -80,5 +81,15 @@ std::string formatNumber(double value) { return formatNumber(value, 10); }
 std::string formatSpreadsheet(double value, int maxDecimals) { return withComma(formatNumber(value, maxDecimals)); }
 
 std::string formatSpreadsheet(Decimal value, int maxDecimals) { return withComma(formatNumber(value, maxDecimals)); }
+
+std::string formatSpreadsheetCut(Decimal value, int maxDecimals) {
+    std::string text = formatNumber(value);
+    if (auto point = text.find('.'); point != std::string::npos && text.size() > point + 1 + maxDecimals) {
+        text.resize(point + 1 + static_cast<size_t>(std::max(maxDecimals, 0)));
+        text = stripZeros(std::move(text));
+        if (text == "-0") text = "0";
+    }
+    return withComma(std::move(text));
+}
 
 }  // namespace tavir::platform

@@ -34,5 +34,9 @@ std::string formatFixed(double value, int decimals);
 // most three decimals (0.1234 -> "0,123").
 std::string formatSpreadsheet(double value, int maxDecimals = 3);
 std::string formatSpreadsheet(Decimal value, int maxDecimals = 3);
+// The spreadsheet form of a value that an export converts itself: its plain
+// text with the decimals beyond `maxDecimals` cut off, not rounded
+// (1.239 -> "1,23" with two), trailing zeros dropped, never "-0".
+std::string formatSpreadsheetCut(Decimal value, int maxDecimals);
 
 }  // namespace tavir::platform

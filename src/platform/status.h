@@ -37,4 +37,15 @@ private:
     std::string message_;
 };
 
+// The file manager's error code of a file that does not open, as messages
+// show it.
+inline int fileErrorCode(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::NotFound: return 2;
+        case ErrorKind::Locked: return 32;
+        case ErrorKind::SchemaMismatch: return 47;
+        default: return 90;
+    }
+}
+
 }  // namespace tavir::platform

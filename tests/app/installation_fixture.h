@@ -21,7 +21,9 @@ namespace tavir::fixture {
 
 class InstallationFixture {
 public:
-    InstallationFixture() : dir_(uniqueDir()), installation_(dir_) {
+    // Under `base` (the temporary folder unless given).
+    explicit InstallationFixture(const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : dir_(uniqueDir(base)), installation_(dir_) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -83,10 +85,9 @@ public:
     }
 
 private:
-    static std::filesystem::path uniqueDir() {
+    static std::filesystem::path uniqueDir(const std::filesystem::path& base) {
         static std::atomic<int> counter{0};
-        return std::filesystem::temp_directory_path() /
-               ("tavir-inst-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        return base / ("tavir-inst-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     }
     std::filesystem::path dir_;
     data::Installation installation_;

@@ -26,7 +26,9 @@ void writeAs(const std::filesystem::path& path, std::string_view label, std::vec
     InstallationFixture::ensure(platform::KeyedFile::create(*data::findFile(label), path));
     data::RecordFile<T> file(path, label);
     InstallationFixture::ensure(file.open());
+    platform::Transaction tx(file);
     for (T& r : records) InstallationFixture::ensure(file.add(r));
+    InstallationFixture::ensure(tx.commit());
 }
 
 inline data::ContrStr rowRule(int64_t number, int form, int column, int left, int relation,

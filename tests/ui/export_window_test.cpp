@@ -138,7 +138,6 @@ private slots:
         ui::MainWindow window(data::Installation(demo), model,
                               [](QWidget*) { return std::make_unique<platform::ScriptedInteraction>(); });
         QVERIFY(child<QToolButton>(&window, "?BUTTON7")->isEnabled());
-        QVERIFY(!child<QToolButton>(&window, "?BUTTON8")->isEnabled());
         auto shown = fixture::whenModal("ReportExport", [](QWidget* w) { w->close(); });
         child<QToolButton>(&window, "?BUTTON7")->click();
         QVERIFY(fixture::shown(shown));

@@ -120,7 +120,7 @@ private slots:
         const QStringList built = {"Настройки пользователя", "Выбор принтера", "Межформенные контроли",
                                    "Внутриформенный контроль", "Список контролей", "Ввод отчетов",
                                    "Печать бланков", "Своды,показатели", "Список Отчетов", "Полнота Отчетов",
-                                   "Выгрузка отчетов "};
+                                   "Выгрузка отчетов ", "Загрузка отчетов"};
         for (int m = 0; m < menus.size(); ++m) {
             QCOMPARE(menus[m]->text(), expected[m].first);
             QStringList items;
@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(button->toolTip(), tip);
             QCOMPARE(button->isEnabled(), name == "?HELP1" || name == "?BUTTON5" || name == "?BUTTON3" ||
                                               name == "?BUTTON1" || name == "?BUTTON4" || name == "?BUTTON6" ||
-                                              name == "?BUTTON7");
+                                              name == "?BUTTON7" || name == "?BUTTON8");
             // A disabled button looks it: its picture is faint.
             if (!button->isEnabled()) {
                 auto ink = [&](QIcon::Mode mode) {

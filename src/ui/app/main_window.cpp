@@ -7,6 +7,7 @@
 #include "ui/controls/interform_view.h"
 #include "ui/entry/report_window.h"
 #include "ui/exchange/report_export_window.h"
+#include "ui/exchange/report_import_window.h"
 #include "ui/exchange/user_settings_window.h"
 #include "ui/maintenance/blank_forms_window.h"
 #include "ui/platform/printer_setup.h"
@@ -208,6 +209,15 @@ void MainWindow::start(app::Procedure procedure, app::Launch launch) {
         }
         case app::Procedure::ReportExport: {
             auto* window = new ReportExportWindow(installation_, model_.state(), interactions_);
+            if (!window->open()) {
+                delete window;
+                return;
+            }
+            open(window, launch);
+            break;
+        }
+        case app::Procedure::ReportImport: {
+            auto* window = new ReportImportWindow(installation_, model_.state(), interactions_);
             if (!window->open()) {
                 delete window;
                 return;
