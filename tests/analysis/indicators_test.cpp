@@ -434,10 +434,14 @@ TEST_F(IndicatorFixture, FilledOnlyAndTheRankHandOff) {
     w->selectColumn(4);
     auto rank = w->rankInput();
     ASSERT_TRUE(rank);
-    EXPECT_EQ(rank->texts.front(), "6,0");
-    EXPECT_EQ(rank->districts.front(), 1);
-    EXPECT_EQ(rank->heading, "Графа 3");
+    EXPECT_EQ(rank->rows.front().text, "6,0");
+    EXPECT_EQ(rank->rows.front().name, "Первый");
+    EXPECT_EQ(rank->rows.front().district, 1);
+    EXPECT_EQ(rank->columnName, "Графа 3");
+    EXPECT_EQ(rank->columnPicture, "@N10.1");
+    EXPECT_EQ(rank->title, "Показатель 1:");
     EXPECT_TRUE(rank->districtMode);
+
 }
 
 TEST_F(IndicatorFixture, NosologiesWithTerritoryClassesAndFixedRows) {
@@ -478,6 +482,19 @@ TEST_F(IndicatorFixture, RegionValuesOnceAndRegionalFacilitiesListedAlone) {
                                                "ВСЕГО ", "По районам"}));
     EXPECT_EQ(row(*w, "Областная")->texts[0], "6,0");
     EXPECT_EQ(row(*w, "Областные")->texts[0], "106,0");
+
+    // The chart is scaled without "ВСЕГО " (136): the 106 of district 201
+    // is the top of the scale, 100 units above the axis.
+    const auto& rows = w->rows();
+    const int regional = static_cast<int>(std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+                                              return r.name == "Областные";
+                                          }) - rows.begin());
+    const analysis::LineChart chart = w->chart(regional);
+    int top = analysis::kChartAxisY;
+    for (const auto& line : chart.lines) {
+        if (line.colour == analysis::kChartRed) top = std::min({top, line.y1, line.y2});
+    }
+    EXPECT_EQ(top, analysis::kChartAxisY - 100);
 }
 
 TEST_F(IndicatorFixture, TwoYearExcelHeadingsAndPrintedPages) {

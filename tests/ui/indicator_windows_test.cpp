@@ -7,6 +7,7 @@
 #include "platform/scripted_interaction.h"
 #include "platform/xlsx_workbook.h"
 #include "ui/analysis/indicator_view.h"
+#include "ui/analysis/rank_view.h"
 #include "ui/app/main_window.h"
 #include "ui/platform/preview_window.h"
 #include "window_test_support.h"
@@ -115,7 +116,6 @@ private slots:
         QCOMPARE(browse->horizontalHeaderItem(1)->text(), QString("Район, город"));  // the stored layout
         QCOMPARE(browse->item(rows - 1, 1)->text(), QString("ВСЕГО "));
         QCOMPARE(browse->item(0, 1)->background().color(), QColor(255, 255, 223));
-        QVERIFY(!child<QPushButton>(view, "?RANG")->isEnabled());
 
         // Hidden rows stay hidden: the box cannot be switched back.
         auto* filled = child<QCheckBox>(view, "?FILLED");
@@ -129,6 +129,25 @@ private slots:
         QTest::mouseClick(browse->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(browse->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(view->model().selectedColumn(), 3);
+
+        // With "График" ticked a double click draws the clicked row.
+        child<QCheckBox>(view, "?GRAPH")->setChecked(true);
+        auto* chart = child<ui::LineChartArea>(view, "?CHART");
+        QVERIFY(chart->isVisible());
+        const QRect second = browse->visualRect(browse->model()->index(1, 3));
+        QTest::mouseClick(browse->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(browse->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(!chart->chart().empty());
+
+        // "Ранг": the name column gives the hint, an indicator column the rank table.
+        view->model().selectColumn(1);
+        child<QPushButton>(view, "?RANG")->click();
+        QCOMPARE(scripts.back()->messages().back(), std::string("Выберите мышкой колонку|(двойное нажатие левой кнопки мыши)"));
+        view->model().selectColumn(3);
+        child<QPushButton>(view, "?RANG")->click();
+        auto* rank = view->findChild<ui::RankView*>("RankTable");
+        QVERIFY(rank);
+        rank->close();
 
         int pages = 0;
         auto preview = fixture::whenModal("Preview", [&](QWidget* w) {

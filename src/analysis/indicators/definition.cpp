@@ -234,6 +234,7 @@ Status loadDefinition(const data::Installation& inst, const IndicatorTable& tabl
             std::string_view format = g->FORMAT;
             c.adaptive = !format.empty() && format.front() == '1';
             if (c.adaptive) format.remove_prefix(1);
+            c.format = std::string(format);
             c.picture = platform::parsePicture(format);
             c.printWidth = g->L > 0 ? g->L : kDefaultPrintWidth;
         }

@@ -52,6 +52,7 @@ struct IndicatorColumn {
     int number = 0;          // GRA:COD, also the slot it shows
     std::string heading;     // GRA:NAME, up to 80 characters
     std::string shortHeading;  // GRA:NAMEL
+    std::string format;         // GRA:FORMAT without the adaptive flag
     platform::Picture picture;  // the plain picture when GRA:FORMAT is blank
     bool adaptive = false;      // GRA:FORMAT begins with "1"
     int printWidth = 9;         // GRA:L, 9 when 0

@@ -301,24 +301,38 @@ void IndicatorWindow::setFilledOnly() {
     });
 }
 
-std::optional<RankInput> IndicatorWindow::rankInput() {
+std::optional<analysis::RankInput> IndicatorWindow::rankInput() {
     const int column = selected_ - kFirstValueListColumn;
     if (column < 0 || column >= static_cast<int>(columns_.size())) {
         ui_.message(kChooseColumnMessage);
         return std::nullopt;
     }
-    RankInput in;
+    analysis::RankInput in;
     const ShownColumn& c = columns_[static_cast<size_t>(column)];
-    for (const ResultRow& r : rows_) {
-        in.texts.push_back(r.texts[static_cast<size_t>(column)]);
-        in.names.push_back(r.name);
-        if (mode() == Mode::Districts) in.districts.push_back(r.key);
-    }
-    in.title = title_;
-    in.picture = c.column.picture;
-    in.heading = c.column.heading;
     in.districtMode = mode() == Mode::Districts;
+    for (const ResultRow& r : rows_) {
+        in.rows.push_back({r.name, "", r.texts[static_cast<size_t>(column)], in.districtMode ? r.key : 0});
+    }
+    in.year = request_.year;
+    in.title = title_;
+    in.columnName = c.column.heading;
+    in.columnPicture = c.column.format;
     return in;
+}
+
+analysis::LineChart IndicatorWindow::chart(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    std::vector<std::vector<double>> scaled;
+    for (const ResultRow& r : rows_) {
+        if (r.name != "ВСЕГО ") scaled.push_back(r.values);
+    }
+    analysis::LineChartInput input;
+    const ResultRow& chosen = rows_[static_cast<size_t>(row)];
+    input.selected = chosen.values;
+    input.valueTexts = chosen.texts;
+    input.pointLabels = analysis::defaultPointLabels(static_cast<int>(chosen.values.size()));
+    input.range = analysis::chartRange(scaled);
+    return analysis::layoutLineChart(input);
 }
 
 platform::Document IndicatorWindow::printout(std::string_view printDate, std::string_view printTime) const {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "analysis/indicators/engine.h"
+#include "analysis/line_chart.h"
+#include "analysis/rank_table.h"
 #include "platform/print_pages.h"
 #include "platform/spreadsheet_channel.h"
 
@@ -33,17 +35,6 @@ struct ResultRow {
     std::vector<double> values;      // by shown column (0 where a fraction text stands)
     int key = 0;        // QTAB:RANG
     int number = 0;     // QTAB:NUMBER
-};
-
-// What the rank table takes from the window for one column.
-struct RankInput {
-    std::vector<std::string> texts;  // the column's display texts, by row
-    std::vector<std::string> names;  // the rows' names
-    std::vector<int> districts;      // district mode: the row keys (district codes); empty otherwise
-    std::string title;
-    platform::Picture picture;
-    std::string heading;             // the column's full heading
-    bool districtMode = false;
 };
 
 inline constexpr std::string_view kChooseColumnMessage = "Выберите мышкой колонку|(двойное нажатие левой кнопки мыши)";
@@ -81,7 +72,11 @@ public:
     int selectedColumn() const { return selected_; }
     // "Ранг": what the rank table needs for the selected column; without an
     // indicator column selected the hint is shown and nothing is given.
-    std::optional<RankInput> rankInput();
+    std::optional<analysis::RankInput> rankInput();
+
+    // "График": the chart of result row `row`, scaled over every row but
+    // "ВСЕГО " and every shown column.
+    analysis::LineChart chart(int row) const;
 
     // "Печать".
     platform::Document printout(std::string_view printDate, std::string_view printTime) const;

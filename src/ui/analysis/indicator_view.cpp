@@ -1,6 +1,7 @@
 #include "ui/analysis/indicator_view.h"
 
 #include "analysis/indicators/indicator_list.h"
+#include "ui/analysis/rank_view.h"
 #include "ui/platform/desktop_opener_qt.h"
 #include "ui/platform/preview_window.h"
 #include "ui/platform/qt_text.h"
@@ -127,14 +128,18 @@ Parameters IndicatorParametersDialog::parameters() const {
     return p;
 }
 
-IndicatorView::IndicatorView(const data::Installation& installation, std::unique_ptr<platform::Interaction> ui,
-                             std::unique_ptr<IndicatorWindow> model, QWidget* parent)
+IndicatorView::IndicatorView(const data::Installation& installation, const InteractionFactory& interactions,
+                             std::unique_ptr<platform::Interaction> ui, std::unique_ptr<IndicatorWindow> model,
+                             QWidget* parent)
     : QWidget(parent),
       installation_(installation),
+      interactions_(interactions),
       ui_(std::move(ui)),
       opener_(std::make_unique<QtDesktopOpener>()),
       model_(std::move(model)),
       rowName_(new QLabel(this)),
+      graph_(new QCheckBox("График", this)),
+      chart_(new LineChartArea(this)),
       list_(new QTableWidget(this)),
       filled_(new QCheckBox("только заполненные строки", this)) {
     setObjectName("Indicators");
@@ -160,12 +165,17 @@ IndicatorView::IndicatorView(const data::Installation& installation, std::unique
         const auto& rows = model_->rows();
         rowName_->setText(row >= 0 && row < static_cast<int>(rows.size()) ? toQString(rows[row].name) : QString());
     });
-    connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { model_->selectColumn(column); });
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        model_->selectColumn(column);
+        if (graph_->isChecked()) chart_->setChart(model_->chart(row));
+    });
 
-    // The chart shares its geometry with the breakdowns' and comes with it.
-    auto* graph = new QCheckBox("График", this);
-    graph->setObjectName("?GRAPH");
-    graph->setEnabled(false);
+    graph_->setObjectName("?GRAPH");
+    chart_->setVisible(false);
+    connect(graph_, &QCheckBox::toggled, this, [this](bool on) {
+        chart_->setVisible(on);
+        if (on) chart_->setChart(model_->chart(list_->currentRow()));
+    });
     filled_->setObjectName("?FILLED");
     connect(filled_, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) return;
@@ -173,9 +183,10 @@ IndicatorView::IndicatorView(const data::Installation& installation, std::unique
         filled_->setEnabled(false);
         showList();
     });
-    // The rank table opens from here once it exists (RankInput is what it takes).
     QPushButton* rank = namedButton(this, "?RANG", "Ранг");
-    rank->setEnabled(false);
+    connect(rank, &QPushButton::clicked, this, [this] {
+        if (auto input = model_->rankInput()) openRankTable(installation_, interactions_, std::move(*input), this);
+    });
     QPushButton* print = namedButton(this, "?PRINT", "Печать");
     connect(print, &QPushButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
@@ -191,7 +202,7 @@ IndicatorView::IndicatorView(const data::Installation& installation, std::unique
     head->addWidget(year);
     head->addWidget(title, 1);
     auto* buttons = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(graph), static_cast<QWidget*>(filled_), static_cast<QWidget*>(rank),
+    for (QWidget* w : {static_cast<QWidget*>(graph_), static_cast<QWidget*>(filled_), static_cast<QWidget*>(rank),
                        static_cast<QWidget*>(print), static_cast<QWidget*>(excel)}) {
         buttons->addWidget(w);
     }
@@ -200,6 +211,7 @@ IndicatorView::IndicatorView(const data::Installation& installation, std::unique
     layout->addLayout(head);
     layout->addWidget(rowName_);
     layout->addWidget(list_, 1);
+    layout->addWidget(chart_);
     layout->addLayout(buttons);
     resize(1000, 620);
     showList();
@@ -253,7 +265,7 @@ IndicatorView* openIndicators(const data::Installation& installation, const Inte
         ui->message(st.message());
         return nullptr;
     }
-    auto* view = new IndicatorView(installation, std::move(ui), std::move(model), parent);
+    auto* view = new IndicatorView(installation, interactions, std::move(ui), std::move(model), parent);
     view->setWindowFlag(Qt::Window);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();

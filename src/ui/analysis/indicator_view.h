@@ -6,12 +6,14 @@
 // "?REGIONAL", "?ATTACHED", "?TWOYEARS", "?SERIES", the year fields
 // "?SERIESFROM", "?SERIESTO", the buttons "?OK", "?HELP".
 // Objects of the result window ("Indicators"): "?YEAR", "?TITLE", "?ROWNAME",
-// the list "?BROWSE", "?GRAPH", "?FILLED", "?RANG", "?PRINT", "?EXCEL".
+// the list "?BROWSE", "?GRAPH", the chart "?CHART", "?FILLED", "?RANG",
+// "?PRINT", "?EXCEL".
 #pragma once
 
 #include "analysis/indicators/indicator_window.h"
 #include "platform/desktop_opener.h"
 #include "ui/app/interaction_factory.h"
+#include "ui/platform/line_chart_area.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -52,8 +54,9 @@ private:
 class IndicatorView : public QWidget {
     Q_OBJECT
 public:
-    IndicatorView(const data::Installation& installation, std::unique_ptr<platform::Interaction> ui,
-                  std::unique_ptr<analysis::indicators::IndicatorWindow> model, QWidget* parent = nullptr);
+    IndicatorView(const data::Installation& installation, const InteractionFactory& interactions,
+                  std::unique_ptr<platform::Interaction> ui, std::unique_ptr<analysis::indicators::IndicatorWindow> model,
+                  QWidget* parent = nullptr);
 
     analysis::indicators::IndicatorWindow& model() { return *model_; }
     // What the export opens; tests record it instead.
@@ -63,10 +66,13 @@ private:
     void showList();
 
     data::Installation installation_;
+    InteractionFactory interactions_;
     std::unique_ptr<platform::Interaction> ui_;
     std::unique_ptr<platform::DesktopOpener> opener_;
     std::unique_ptr<analysis::indicators::IndicatorWindow> model_;
     QLabel* rowName_;
+    QCheckBox* graph_;
+    LineChartArea* chart_;
     QTableWidget* list_;
     QCheckBox* filled_;
 };
