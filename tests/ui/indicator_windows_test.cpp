@@ -110,6 +110,7 @@ private slots:
 
         auto* view = list->findChild<ui::IndicatorView*>("Indicators");
         QVERIFY(view);
+        platform::ScriptedInteraction* viewScript = scripts.back();  // the rank table gets its own
         auto* browse = child<QTableWidget>(view, "?BROWSE");
         const int rows = browse->rowCount();
         QVERIFY(rows > 0);
@@ -142,7 +143,7 @@ private slots:
         // "Ранг": the name column gives the hint, an indicator column the rank table.
         view->model().selectColumn(1);
         child<QPushButton>(view, "?RANG")->click();
-        QCOMPARE(scripts.back()->messages().back(), std::string("Выберите мышкой колонку|(двойное нажатие левой кнопки мыши)"));
+        QCOMPARE(viewScript->messages().back(), std::string("Выберите мышкой колонку|(двойное нажатие левой кнопки мыши)"));
         view->model().selectColumn(3);
         child<QPushButton>(view, "?RANG")->click();
         auto* rank = view->findChild<ui::RankView*>("RankTable");
@@ -167,7 +168,7 @@ private slots:
         QVERIFY(platform::XlsxWorkbook::load(opened->opened()[0], book).isOk());
         QCOMPARE(QString::fromStdString(book.value(1, 3).text), QString("Общая заболеваемость населения на 1000 жителей"));
         QCOMPARE(QString::fromStdString(book.value(11, 1).text), browse->item(0, 1)->text());
-        QCOMPARE(scripts.back()->messages().back(), std::string("Выгрузка в Excel завершена"));
+        QCOMPARE(viewScript->messages().back(), std::string("Выгрузка в Excel завершена"));
 
         const QString dir = QString(TAVIR_BUILD_DIR) + "/screenshots";
         QVERIFY(QDir().mkpath(dir));
