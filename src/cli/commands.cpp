@@ -22,6 +22,7 @@ extern const Command consolidateCommand;
 extern const Command submittedCommand;
 extern const Command completenessCommand;
 extern const Command exportCommand;
+extern const Command indicatorsCommand;
 extern const Command importCommand;
 extern const Command rankCommand;
 extern const Command breakdownCommand;
@@ -43,6 +44,7 @@ const std::vector<Command>& commands() {
         submittedCommand,
         completenessCommand,
         exportCommand,
+        indicatorsCommand,
         importCommand,
         rankCommand,
         breakdownCommand,

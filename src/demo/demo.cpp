@@ -291,9 +291,14 @@ Status writeReadme(const fs::path& path, const DemoSummary& s, const Reference& 
            "  USER1.dat, NAMEPROG.tps, WWOD.dat       настройки (департамент, вся область), программа\n"
            "  2025/, 2026/                            формы, таблицы, строки, графы, расчеты, контроли,\n"
            "                                          межформенные контроли, сроки, файлы отчетов F*.dat\n"
-           "  TablP.dat, GrafaP.dat, POKAS.dat,       определения показателей; 7.MDS, 7.MDV — показатель\n"
-           "  SapkiP.tps                              по текстовым файлам\n"
-           "  RASRES.tps, RASRESN.tps                 сохраненные разрезы (3)\n"
+            "  TablP.dat, GrafaP.dat, POKAS.dat,       определения показателей; 7.MDS, 7.MDV, 13.MDS, 13.MDV,
+"
+            "  SapkiP.tps                              14.MDV — показатели по текстовым файлам; SapkiP.tps —
+"
+            "                                          сохраненная шапка списка показателя 1
+"
+            "  RASRES.tps, RASRESN.tps                 сохраненные разрезы (3)
+"
            "  SpisMF.TXT                              список межформенных контролей\n"
            "  help.TXT, help*.bmp, karta.bmp          справка и карта области\n"
            "  Images/                                 слои карты районов (схемы 1–7, классы 1–5)\n"
@@ -314,6 +319,19 @@ Status writeReadme(const fs::path& path, const DemoSummary& s, const Reference& 
         out << "  " << c.year << ", форма " << c.form << ", " << periodText(f.forma.TIP, c.period) << ", код "
             << c.facility << ": " << c.what << '\n';
     }
+    out << "\nПоказатели, на которых видны правила расчета\n"
+           "  10  коечный фонд (форма 016/у, тип 0: все три режима): коек на начало года (на 1 период),\n"
+           "      на конец первого и последнего месяца периода, выписано в среднем за месяц (деление на\n"
+           "      число периодов; дробные знаки по величине), койко-дней на койку (без формата),\n"
+           "      изменение числа коек (вычитание)\n"
+           "  11  летальность (форма 016/у): строка выбирается в окне строк; умерло в декабре (период 12\n"
+           "      расширяет диапазон); при выписанных меньше 5 — дробь \"умерло/выписано\"; выше 100% — 100;\n"
+           "      свой шаблон RAS1.xls\n"
+           "  12  заболеваемость по территориям (тип 20: только по нозологиям): областные ЛПУ, города, районы\n"
+           "  13  по списку строк 13.MDS и источникам 13.MDV (пустая форма — форма предыдущей строки)\n"
+           "  14  по районам из 14.MDV: строка 10.0 минус строка 10.1 (\"-\"), по две пары граф\n"
+           "  Показатель 1 показывается по сохраненной шапке SapkiP.tps. Группы населения I и II в\n"
+           "  демонстрационной области пусты: самый малый район — 16 570 жителей.\n";
     out << "  Районы и города, не сдавшие отчет: у большинства форм отчитываются не все районы,\n"
            "  например форму 117 сдают только некоторые учреждения (нулевые строки полноты по районам).\n";
     std::ofstream f(path);
@@ -371,15 +389,17 @@ Status buildDemo(const DemoOptions& options, DemoSummary& summary) {
         {"USER1.tsv", data::label::user1, "USER1.dat"},       {"NameProg.tsv", data::label::nameProg, "NAMEPROG.tps"},
         {"Pokas.tsv", data::label::pokas, "POKAS.dat"},       {"TablP.tsv", data::label::tablP, "TablP.dat"},
         {"GrafaP.tsv", data::label::grafaP, "GrafaP.dat"},    {"RASRES.tsv", data::label::rasres, "RASRES.tps"},
-        {"RASRESN.tsv", data::label::rasresn, "RASRESN.tps"}};
+        {"RASRESN.tsv", data::label::rasresn, "RASRESN.tps"}, {"SapkiP.tsv", data::label::sapkiP, "SapkiP.tps"}};
     for (const auto& [name, label, target] : kTopFiles) {
         if (Status st = loadFile(src, name, label, dir / target); !st) return st;
     }
     if (Status st = createEmpty(data::label::wwod, dir / "WWOD.dat"); !st) return st;
-    if (Status st = createEmpty(data::label::sapkiP, dir / "SapkiP.tps"); !st) return st;
     if (Status st = copyText(src / "SpisMF.txt", dir / "SpisMF.TXT"); !st) return st;
     if (Status st = copyText(src / "7.MDS", dir / "7.MDS"); !st) return st;
     if (Status st = copyText(src / "7.MDV", dir / "7.MDV"); !st) return st;
+    for (const char* name : {"13.MDS", "13.MDV", "14.MDV"}) {
+        if (Status st = copyText(src / name, dir / name); !st) return st;
+    }
 
     // Report values.
     std::vector<Facility> described;

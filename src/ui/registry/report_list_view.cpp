@@ -3,6 +3,7 @@
 #include "platform/numeric_text.h"
 #include "ui/analysis/breakdown_view.h"
 #include "ui/analysis/consolidation_view.h"
+#include "ui/analysis/indicator_view.h"
 #include "ui/app/help_window.h"
 #include "ui/controls/result_views.h"
 #include "ui/platform/qt_text.h"
@@ -158,11 +159,15 @@ ReportListView::ReportListView(const data::Installation& installation, app::Shar
     QPushButton* konstr = namedButton(this, "?KONSTR", "Конструктор отчетов  F4");
     konstr->setShortcut(Qt::Key_F4);
     connect(konstr, &QPushButton::clicked, this, &ReportListView::breakdown);
-    // Indicators open from here once their window exists; until then the
-    // button stays disabled. "Полнота отчета" has no action.
     QPushButton* pokas = namedButton(this, "?POKAS", "Показатели");
+    connect(pokas, &QPushButton::clicked, this, [this] {
+        if (const auto request = model_->request(registry::Analysis::Indicators)) {
+            openIndicators(installation_, interactions_, *request, this);
+        }
+    });
     QPushButton* polnota = namedButton(this, "?POLNOTA", "Полнота отчета");
-    for (QPushButton* b : {pokas, polnota}) b->setEnabled(false);
+    // "Полнота отчета" has no action.
+    polnota->setEnabled(false);
     QPushButton* help = namedButton(this, "?HELP", QString());
     help->setToolTip("Справка");
     help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));

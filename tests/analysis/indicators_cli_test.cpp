@@ -1,0 +1,126 @@
+#include "../demo/demo_fixture.h"
+#include "../support/cli_runner.h"
+
+#include "platform/numeric_text.h"
+#include "platform/xlsx_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tavir::analysis {
+namespace {
+
+std::vector<std::vector<std::string>> lines(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line);
+        for (std::string cell; std::getline(cellStream, cell, '\t');) cells.push_back(cell);
+        if (!line.empty() && line.back() == '\t') cells.emplace_back();
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+double number(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return platform::numericValue(text);
+}
+
+class IndicatorsCli : public ::testing::Test {
+protected:
+    static testing::CliResult run(std::vector<std::string> args) {
+        const auto& demo = demo::test::builtDemo();
+        EXPECT_TRUE(demo.status) << demo.status.message();
+        args.insert(args.begin(), {"--workdir", demo.dir.string(), "--year", "2026", "indicators"});
+        return testing::runCli(args, demo.root);
+    }
+};
+
+TEST_F(IndicatorsCli, ListOfAFormAndOfAllForms) {
+    auto r = run({"--form", "12", "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> numbers;
+    for (const auto& l : lines(r.out)) numbers.push_back(l.at(0));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "4", "7", "12", "13", "14"}));
+    // Table 8 ended with 2025, so only form 30's table 6 is left of its form.
+    r = run({"--form", "12", "--list", "--all-forms"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("\n8\t"), std::string::npos);
+    EXPECT_NE(r.out.find("\n9\t16\t"), std::string::npos);
+}
+
+TEST_F(IndicatorsCli, DistrictRatesAgreeWithTheirCasesAndPopulation) {
+    auto r = run({"--form", "12", "--table", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = lines(r.out);
+    ASSERT_GT(rows.size(), 5u);
+    EXPECT_EQ(rows[0].at(0), "Общая заболеваемость населения на 1000 жителей:");
+    // The stored layout names the columns.
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"N", "Район, город", "Случаев", "Жителей", "На 1000 жителей"}));
+    bool total = false;
+    for (size_t i = 2; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        ASSERT_EQ(row.size(), 5u) << r.out;
+        if (row[1] == "ВСЕГО ") total = true;
+        if (number(row[3]) == 0) continue;
+        EXPECT_NEAR(number(row[4]), number(row[2]) / number(row[3]) * 1000, 0.051) << row[1];
+    }
+    EXPECT_TRUE(total);
+}
+
+TEST_F(IndicatorsCli, ChosenRowRefusedModesAndTerritoryClasses) {
+    auto r = run({"--form", "16", "--table", "11", "--from", "1", "--to", "11"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Укажите строку"), std::string::npos) << r.err;
+    r = run({"--form", "16", "--table", "11", "--from", "1", "--to", "11", "--row", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out).at(0).at(0), "Летальность за период и в декабре, %:Всего");
+
+    EXPECT_EQ(run({"--form", "12", "--table", "12", "--mode", "districts"}).status, 1);
+    r = run({"--form", "12", "--table", "12"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = lines(r.out);
+    EXPECT_EQ(rows[1].at(1), "Название");
+    ASSERT_GT(rows.size(), 3u);
+    // Regional facilities, cities and districts make up the whole.
+    for (size_t i = 2; i < rows.size(); ++i) {
+        EXPECT_DOUBLE_EQ(number(rows[i].at(2)), number(rows[i].at(3)) + number(rows[i].at(4)) + number(rows[i].at(5)))
+            << rows[i][1];
+    }
+}
+
+TEST_F(IndicatorsCli, TextFileTablesBedsAndExcel) {
+    auto r = run({"--form", "12", "--table", "13"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    EXPECT_EQ(rows[2].at(1), "Сахарный диабет");
+    EXPECT_EQ(r.err, "");
+
+    r = run({"--form", "12", "--table", "14"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    r = run({"--form", "16", "--table", "10", "--from", "4", "--to", "6", "--mode", "facilities", "--filled-only"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    rows = lines(r.out);
+    ASSERT_GT(rows.size(), 3u);
+    EXPECT_EQ(rows.back().at(1), "Всего");
+    for (size_t i = 2; i < rows.size(); ++i) {
+        EXPECT_DOUBLE_EQ(number(rows[i].at(7)), number(rows[i].at(4)) - number(rows[i].at(3))) << rows[i][1];
+    }
+
+    r = run({"--form", "12", "--table", "1", "--excel"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    platform::XlsxWorkbook book;
+    ASSERT_TRUE(platform::XlsxWorkbook::load(r.out.substr(0, r.out.size() - 1), book));
+    EXPECT_EQ(book.value(1, 3).text, "Общая заболеваемость населения на 1000 жителей");
+    EXPECT_EQ(book.value(9, 1).text, "Районы");
+    EXPECT_FALSE(book.value(11, 1).text.empty());
+}
+
+}  // namespace
+}  // namespace tavir::analysis
