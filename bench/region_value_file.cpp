@@ -187,44 +187,4 @@ const std::filesystem::path& regionInstallation() {
     return dir;
 }
 
-// The same records, one INTEGER column per value, built from our file.
-const std::filesystem::path& columnFile() {
-    static const auto path = [] {
-        auto p = benchDir() / "columns.db";
-        std::filesystem::remove(p);
-        sqlite3* db = nullptr;
-        sqlite3_open(p.c_str(), &db);
-        std::string cols, params;
-        for (int i = 1; i <= 35; ++i) {
-            cols += ", DATA" + std::to_string(i) + " INTEGER NOT NULL";
-            params += ", ?";
-        }
-        sqlite3_exec(db,
-                     ("CREATE TABLE otchet (CODREG INTEGER NOT NULL, CODUCH INTEGER NOT NULL, CODTAB INTEGER NOT "
-                      "NULL, MES INTEGER NOT NULL, TIP INTEGER NOT NULL, UNICODSTR INTEGER NOT NULL" +
-                      cols + ")")
-                         .c_str(),
-                     nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE UNIQUE INDEX k ON otchet (MES, CODUCH, UNICODSTR); BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, ("INSERT INTO otchet VALUES (?, ?, ?, ?, ?, ?" + params + ")").c_str(), -1, &ins,
-                           nullptr);
-        platform::KeyedFile file(otchet(), regionValueFile());
-        file.open();
-        platform::Record r(otchet());
-        auto cursor = file.byPosition();
-        while (cursor.next(r)) {
-            for (int f = 0; f < 6; ++f) sqlite3_bind_int64(ins, f + 1, r.num(f));
-            for (int i = 0; i < 35; ++i) sqlite3_bind_int64(ins, 7 + i, r.num(6, i));
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        return p;
-    }();
-    return path;
-}
-
 }  // namespace tavir::bench

@@ -26,10 +26,6 @@ const std::filesystem::path& regionValueFile();
 // SQLite's own queries are timed on beside ours.
 const std::filesystem::path& columnFile();
 
-// The same records, one INTEGER column per value, with the unique key of
-// the value file; built on first use in benchDir().
-const std::filesystem::path& columnFile();
-
 // A working directory around that file: year kBenchYear with the monthly
 // form 12 whose value file it is (tables 1000 to 1003, 25 plain value
 // columns each, its 250 rows), and the registry of its facilities (kind

@@ -291,7 +291,7 @@ Status writeReadme(const fs::path& path, const DemoSummary& s, const Reference& 
            "  USER1.dat, NAMEPROG.tps, WWOD.dat       настройки (департамент, вся область), программа\n"
            "  2025/, 2026/                            формы, таблицы, строки, графы, расчеты, контроли,\n"
            "                                          межформенные контроли, сроки, файлы отчетов F*.dat\n"
-            "  TablP.dat, GrafaP.dat, POKAS.dat,       определения показателей; 7.MDS, 7.MDV, 13.MDS, 13.MDV,\n"
+           "  TablP.dat, GrafaP.dat, POKAS.dat,       определения показателей; 7.MDS, 7.MDV, 13.MDS, 13.MDV,\n"
            "  SapkiP.tps                              14.MDV — показатели по текстовым файлам; SapkiP.tps —\n"
            "                                          сохраненная шапка списка показателя 1\n"
            "  RASRES.tps, RASRESN.tps                 сохраненные разрезы (3)\n"
