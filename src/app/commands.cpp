@@ -15,12 +15,12 @@ bool isBuilt(Procedure procedure) {
         case Procedure::Completeness:
         case Procedure::ReportList:
         case Procedure::ReportExport:
-        case Procedure::Help: return true;
-        case Procedure::ReportImport:
         case Procedure::DbfImport:
         case Procedure::OldFormatImport:
         case Procedure::KeyRebuilding:
-        case Procedure::FormSwitching: return false;
+        case Procedure::FormSwitching:
+        case Procedure::Help: return true;
+        case Procedure::ReportImport: return false;
     }
     return false;
 }

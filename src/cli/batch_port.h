@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shared_state.h"
+#include "controls/views.h"
 #include "data/paths.h"
 #include "platform/interaction.h"
 #include "platform/status.h"
@@ -41,6 +42,17 @@ private:
     std::ostream& err_;
     std::map<std::string, std::string, std::less<>> choices_;
     int answer_ = 0;
+};
+
+// The control results of a run go to standard error, one line per violation.
+class ErrorStreamViews : public controls::ControlViews {
+public:
+    explicit ErrorStreamViews(std::ostream& err) : err_(err) {}
+    void showErrorList(controls::ErrorListWindow& window) override;
+    void showRunResults(controls::RunResultsWindow& window) override;
+
+private:
+    std::ostream& err_;
 };
 
 // The installation's subject from its settings record (USER1), which the

@@ -17,24 +17,6 @@ namespace tavir::cli {
 
 namespace {
 
-// The control results go to standard error, one line per violation.
-class ErrorStreamViews : public controls::ControlViews {
-public:
-    explicit ErrorStreamViews(std::ostream& err) : err_(err) {}
-    void showErrorList(controls::ErrorListWindow& window) override {
-        for (const auto& l : window.lines()) err_ << tsvCell(l.text) << '\n';
-    }
-    void showRunResults(controls::RunResultsWindow& window) override {
-        for (const auto& l : window.lines()) {
-            err_ << l.form << '\t' << l.rule << '\t' << l.subject << '\t' << tsvCell(l.name) << '\t'
-                 << tsvCell(l.text) << '\n';
-        }
-    }
-
-private:
-    std::ostream& err_;
-};
-
 bool parseForms(const std::string& text, std::vector<int>& forms) {
     std::stringstream in(text);
     std::string item;

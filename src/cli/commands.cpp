@@ -22,6 +22,10 @@ extern const Command consolidateCommand;
 extern const Command submittedCommand;
 extern const Command completenessCommand;
 extern const Command exportCommand;
+extern const Command formsCommand;
+extern const Command rebuildKeysCommand;
+extern const Command importDbfCommand;
+extern const Command importOldCommand;
 
 const std::vector<Command>& commands() {
     // The registry: one line per command.
@@ -40,6 +44,10 @@ const std::vector<Command>& commands() {
         submittedCommand,
         completenessCommand,
         exportCommand,
+        formsCommand,
+        rebuildKeysCommand,
+        importDbfCommand,
+        importOldCommand,
     };
     return all;
 }
