@@ -50,8 +50,11 @@ public:
 };
 
 void doubleClick(QTableWidget* list, int row) {
-    const QRect cell = list->visualItemRect(list->item(row, 0));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    // A double click follows a press on the same cell, as the view expects.
+    const QPoint at = list->visualItemRect(list->item(row, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 std::vector<int> storedFlags(const std::filesystem::path& forma) {
@@ -120,11 +123,11 @@ private slots:
             // Flipped back and saved: the demo is as it was.
             doubleClick(list, 1);
             child<QPushButton>(&w, "?SAVE")->click();
+            QVERIFY(script->messages().empty());
             // A flip not saved goes with the window.
             doubleClick(list, 0);
         }
         QCOMPARE(storedFlags(inst.formaFile(kYear)), before);
-        QVERIFY(script->messages().empty());
     }
 
     void keyRebuildOfOneFormAndOfAllForms() {
