@@ -1,6 +1,7 @@
 // tavir-cli import-dbf: the billing program's dBase tables of a folder listed
 // or loaded as the reports of one facility.
 
+#include "app/startup.h"
 #include "cli/args.h"
 #include "cli/batch_port.h"
 #include "cli/commands.h"
@@ -8,7 +9,6 @@
 #include "platform/numeric_text.h"
 
 #include <algorithm>
-#include <ctime>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -16,13 +16,6 @@
 namespace tavir::cli {
 
 namespace {
-
-int currentMonth() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_mon + 1;
-}
 
 int run(Context& ctx, const std::vector<std::string>& argv) {
     Args args;
@@ -57,7 +50,7 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
     CliInteraction ui(ctx.out);
     ui.choose("РАЙОНЫ", *args.value("--district"));
     ui.choose("Учреждения УЗ Тарвинской области", *args.value("--facility"));
-    exchange::DbfImport import(inst, ui, ctx.year, subject, currentMonth());
+    exchange::DbfImport import(inst, ui, ctx.year, subject, app::currentCalendarMonth());
     bool chosen = false;
     if (auto st = import.chooseFacility(chosen); !st) return fail(ctx, st.message());
     if (!chosen) return fail(ctx, "учреждение " + *args.value("--facility") + " района " + *args.value("--district") + " не выбрано");

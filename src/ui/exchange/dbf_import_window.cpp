@@ -1,12 +1,12 @@
 #include "ui/exchange/dbf_import_window.h"
 
+#include "app/startup.h"
 #include "ui/controls/result_views.h"
 #include "ui/platform/qt_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +23,7 @@ DbfImportWindow::DbfImportWindow(const data::Installation& installation, const a
       installation_(installation),
       ui_(interactions(this)),
       model_(std::make_unique<exchange::DbfImport>(installation_, *ui_, state.globYear.load(), state.subject(),
-                                                   QDate::currentDate().month())),
+                                                   app::currentCalendarMonth())),
       pages_(new QStackedWidget(this)),
       path_(new QComboBox(this)),
       files_(makeList(this, "?BROWSE:1",
