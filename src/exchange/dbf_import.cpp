@@ -5,7 +5,6 @@
 #include "entry/choosers.h"
 #include "exchange/exchange_file.h"
 #include "platform/dbf_reader.h"
-#include "platform/number_format.h"
 #include "platform/numeric_text.h"
 #include "platform/text.h"
 
