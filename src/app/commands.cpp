@@ -16,11 +16,11 @@ bool isBuilt(Procedure procedure) {
         case Procedure::ReportList:
         case Procedure::ReportExport:
         case Procedure::ReportImport:
-        case Procedure::Help: return true;
         case Procedure::DbfImport:
         case Procedure::OldFormatImport:
         case Procedure::KeyRebuilding:
-        case Procedure::FormSwitching: return false;
+        case Procedure::FormSwitching:
+        case Procedure::Help: return true;
     }
     return false;
 }

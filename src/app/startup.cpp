@@ -43,4 +43,11 @@ int currentCalendarYear() {
     return local.tm_year + 1900;
 }
 
+int currentCalendarMonth() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mon + 1;
+}
+
 }  // namespace tavir::app

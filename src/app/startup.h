@@ -30,5 +30,7 @@ platform::Status startUp(const data::Installation& installation, SharedState& st
 
 // The current calendar year of the local clock.
 int currentCalendarYear();
+// The current month (1..12) of the local clock.
+int currentCalendarMonth();
 
 }  // namespace tavir::app

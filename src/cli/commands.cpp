@@ -26,6 +26,10 @@ extern const Command indicatorsCommand;
 extern const Command importCommand;
 extern const Command rankCommand;
 extern const Command breakdownCommand;
+extern const Command formsCommand;
+extern const Command rebuildKeysCommand;
+extern const Command importDbfCommand;
+extern const Command importOldCommand;
 
 const std::vector<Command>& commands() {
     // The registry: one line per command.
@@ -48,6 +52,10 @@ const std::vector<Command>& commands() {
         importCommand,
         rankCommand,
         breakdownCommand,
+        formsCommand,
+        rebuildKeysCommand,
+        importDbfCommand,
+        importOldCommand,
     };
     return all;
 }

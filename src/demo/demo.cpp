@@ -302,6 +302,8 @@ Status writeReadme(const fs::path& path, const DemoSummary& s, const Reference& 
            "  export/, impfile/, temp1/, doc/, XLS/   рабочие папки\n\n"
            "Файлы для загрузки (import/)\n";
     for (const std::string& n : s.importFiles) out << "  " << n << '\n';
+    out << "\nФайлы для проверки загрузки (import/)\n";
+    for (const ImportCase& c : s.importCases) out << "  " << c.file << ": " << c.what << '\n';
     out << "\nНамеренные нарушения контролей\n";
     for (const Violation& v : s.violations) {
         const FormRef& f = ref.form(v.form);
@@ -418,6 +420,7 @@ Status buildDemo(const DemoOptions& options, DemoSummary& summary) {
         }
     }
     if (Status st = writeImportFiles(dir / "import", references.at(kLastYear), generated.withheld, summary.importFiles); !st) return st;
+    if (Status st = writeImportCases(dir / "import", references.at(kLastYear), generated, described, summary.importCases); !st) return st;
 
     // Pictures and help.
     std::vector<HelpTopic> topics;

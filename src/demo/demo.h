@@ -3,6 +3,7 @@
 #pragma once
 
 #include "demo/generate.h"
+#include "demo/import_cases.h"
 #include "platform/status.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct DemoSummary {
     std::vector<Violation> violations;
     std::vector<RegistryCase> registryCases;
     std::vector<std::string> importFiles;
+    std::vector<ImportCase> importCases;
 };
 
 // data/demo of the source tree this program was built from.

@@ -114,8 +114,10 @@ bool isOldFormat(const fs::path& path, const Status& refusal) {
     return old.open(platform::OpenMode::Foreign).isOk();
 }
 
-// Names the facilities from the local references, as the list shows them.
-Status nameFacilities(const data::Installation& installation, std::vector<ImportFacility>& facilities) {
+}  // namespace
+
+Status nameFacilities(const data::Installation& installation, std::vector<ImportFacility>& facilities,
+                      bool pseudoNames) {
     std::vector<data::Region1> districts;
     if (Status st = data::readAll(installation.region1File(), districts); !st) return st;
     std::vector<data::Bolnbol> known;
@@ -127,11 +129,11 @@ Status nameFacilities(const data::Installation& installation, std::vector<Import
         return "???";
     };
     for (ImportFacility& f : facilities) {
-        if (f.code == 20000) {
+        if (pseudoNames && f.code == 20000) {
             f.districtName = std::string(entry::kRegionDistrictName);
-        } else if (f.code == 20001) {
+        } else if (pseudoNames && f.code == 20001) {
             f.districtName = "Районы ";
-        } else if (f.code > 21000 && f.code < 22000) {
+        } else if (pseudoNames && f.code > 21000 && f.code < 22000) {
             f.districtName = districtName(f.district);
             f.name = f.districtName + (f.code - 21000 < 100 ? " район" : " город");
         } else {
@@ -147,6 +149,8 @@ Status nameFacilities(const data::Installation& installation, std::vector<Import
     }
     return Status::ok();
 }
+
+namespace {
 
 // "a.dat" → "a_1.dat": "_1" before the first ".".
 std::string secondName(const std::string& name) {
@@ -236,7 +240,7 @@ Status scanFolder(const data::Installation& installation, int year, const fs::pa
     for (auto& [code, f] : facilities) scan.facilities.push_back(std::move(f));
     std::stable_sort(scan.facilities.begin(), scan.facilities.end(),
                      [](const ImportFacility& a, const ImportFacility& b) { return a.district < b.district; });
-    return nameFacilities(installation, scan.facilities);
+    return nameFacilities(installation, scan.facilities, true);
 }
 
 bool moveWithoutReplacing(const fs::path& file, const fs::path& folder) {
@@ -393,11 +397,6 @@ bool ReportImport::agreedToYear(size_t file, std::map<size_t, bool>& answers) {
     return it->second;
 }
 
-namespace {
-
-// Replaces the report (facility, period) of a value file by `records` in one
-// transaction: the old report stays whole unless every change lands. A
-// record a unique key refuses is not counted.
 Status replaceReport(data::RecordFile<data::Otchet>& values, int facility, int64_t period,
                      std::vector<data::Otchet>& records, bool removeOld, int64_t& added) {
     added = 0;
@@ -426,7 +425,10 @@ Status replaceReport(data::RecordFile<data::Otchet>& values, int facility, int64
     return st;
 }
 
-}  // namespace
+Status reportExists(data::RecordFile<data::Otchet>& values, int facility, int64_t period, bool& exists) {
+    exists = false;
+    return values.forEachEqual("OTC:KEYCODUCH", {period, facility}, [&](const data::Otchet&) { exists = true; });
+}
 
 const ReportImport::FileReports& ReportImport::fileReports(size_t index) {
     const fs::path& path = scan_.files[index].path;
@@ -543,9 +545,7 @@ void ReportImport::loadLine(ImportLine& line, const std::string& facilityName, s
         return;
     }
     bool exists = false;
-    Status st = values.forEachEqual("OTC:KEYCODUCH", {line.period, line.facility}, [&](const data::Otchet&) {
-        exists = true;
-    });
+    Status st = reportExists(values, line.facility, line.period, exists);
     if (!st) {
         ui_.message(st.message());
         return;

@@ -9,6 +9,7 @@
 #include "app/shared_state.h"
 #include "controls/views.h"
 #include "data/paths.h"
+#include "data/record_binding.h"
 #include "data/records.h"
 #include "platform/interaction.h"
 #include "platform/status.h"
@@ -182,6 +183,23 @@ private:
     std::map<size_t, FileReports> read_;
     std::vector<ImportResult> results_;
 };
+
+// Names the facilities from the local references, as the list shows them;
+// with `pseudoNames` the codes of consolidated reports (20000, 20001, 21xxx)
+// get the region's and districts' names.
+platform::Status nameFacilities(const data::Installation& installation, std::vector<ImportFacility>& facilities,
+                                bool pseudoNames);
+
+// Whether the value file holds a report of the facility for the period
+// (a record under OTC:KEYCODUCH).
+platform::Status reportExists(data::RecordFile<data::Otchet>& values, int facility, int64_t period, bool& exists);
+
+// Replaces the report (facility, period) of a value file by `records` in one
+// transaction (`removeOld` deletes the stored one first): the old report
+// stays whole unless every change lands. A record a unique key refuses is
+// not counted in `added`.
+platform::Status replaceReport(data::RecordFile<data::Otchet>& values, int facility, int64_t period,
+                               std::vector<data::Otchet>& records, bool removeOld, int64_t& added);
 
 // Moves `file` into `folder` under its own name, or with "_1" before the
 // first "." when that name is taken; never replaces a file there. False

@@ -829,13 +829,45 @@ void KeyedFile::rollback() {
 Status KeyedFile::rebuildKeys() {
     if (!isOpen()) return fail(ErrorKind::Io, "файл не открыт");
     if (mode_ != OpenMode::Exclusive) return fail(ErrorKind::Locked, "ключи перестраиваются только при монопольном доступе");
-    int rc = sqlite3_exec(db_, ("REINDEX " + sqlName(def_->label)).c_str(), nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? Status::ok() : sqliteFail("ключи не перестроены", rc);
+    const std::string table = sqlName(def_->label);
+    int rc = sqlite3_exec(db_, ("REINDEX " + table).c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_CONSTRAINT) return sqliteFail("ключи не перестроены", rc);
+    if (rc != SQLITE_OK) {
+        const Status failure = sqliteFail("ключи не перестроены", rc);
+        // Records that a damaged unique key let in twice: say which key, and
+        // leave every record where it is.
+        for (const KeyDef& key : def_->keys) {
+            if (!key.unique) continue;
+            std::string cols;
+            for (size_t i = 0; i < key.fields.size(); ++i) {
+                cols += (i ? ", " : "") + sqlName(def_->fields[size_t(key.fields[i])].column());
+            }
+            sqlite3_stmt* stmt = nullptr;
+            // The table itself is read: the damaged index would hide the pair.
+            const std::string sql =
+                "SELECT 1 FROM " + table + " NOT INDEXED GROUP BY " + cols + " HAVING count(*) > 1 LIMIT 1";
+            bool shared = false;
+            if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+                shared = sqlite3_step(stmt) == SQLITE_ROW;
+            }
+            sqlite3_finalize(stmt);
+            if (shared) {
+                return fail(ErrorKind::Duplicate,
+                            "ключ " + key.name + " не перестроен: одно значение ключа у нескольких записей");
+            }
+        }
+        return last_ = failure;
+    }
+    // A damaged table is not repaired by rebuilding its keys: only a file
+    // that passes the full check afterwards counts as rebuilt.
+    return runCheck("PRAGMA integrity_check");
 }
 
-Status KeyedFile::check() {
+Status KeyedFile::check() { return runCheck("PRAGMA quick_check"); }
+
+Status KeyedFile::runCheck(const char* pragma) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db_, pragma, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return sqliteFail("файл поврежден", rc);
     std::string result;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

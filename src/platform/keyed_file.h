@@ -123,7 +123,10 @@ public:
     Status writeDescription(const Description& lines);
     Status readDescription(Description& lines);
 
-    // Rebuilds every key (needs the file open exclusively).
+    // Rebuilds every key (needs the file open exclusively) and then checks
+    // the whole file. Damaged keys are repaired; a unique key that two
+    // records now share is refused as Duplicate naming the key; a damaged
+    // table is refused as Damaged. No record is ever removed.
     Status rebuildKeys();
     // Quick consistency check of pages and keys.
     Status check();
@@ -137,6 +140,7 @@ private:
     Status fail(ErrorKind kind, const std::string& what);
     Status sqliteFail(const std::string& what, int rc);
     Status checkSchema();
+    Status runCheck(const char* pragma);
     bool hasDescription_ = false;
     Status prepare(sqlite3_stmt** stmt, const std::string& sql);
     void bindRecord(sqlite3_stmt* stmt, const Record& record, int firstParam);

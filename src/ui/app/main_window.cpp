@@ -6,10 +6,14 @@
 #include "ui/controls/control_run_view.h"
 #include "ui/controls/interform_view.h"
 #include "ui/entry/report_window.h"
+#include "ui/exchange/dbf_import_window.h"
+#include "ui/exchange/old_format_import_window.h"
 #include "ui/exchange/report_export_window.h"
 #include "ui/exchange/report_import_window.h"
 #include "ui/exchange/user_settings_window.h"
 #include "ui/maintenance/blank_forms_window.h"
+#include "ui/maintenance/form_switch_view.h"
+#include "ui/maintenance/key_rebuild_view.h"
 #include "ui/platform/printer_setup.h"
 #include "ui/platform/qt_text.h"
 #include "ui/platform/widgets.h"
@@ -288,6 +292,28 @@ void MainWindow::start(app::Procedure procedure, app::Launch launch) {
             open(new CompletenessView(installation_, model_.state(), interactions_), launch);
             break;
         case app::Procedure::BlankForms: open(new BlankFormsView(installation_, interactions_), launch); break;
+        case app::Procedure::DbfImport: {
+            auto* window = new DbfImportWindow(installation_, model_.state(), interactions_);
+            if (!window->open()) {
+                delete window;
+                return;
+            }
+            open(window, launch);
+            break;
+        }
+        case app::Procedure::FormSwitching: {
+            auto* window = new FormSwitchView(installation_, model_.state(), interactions_);
+            if (!window->open()) {
+                delete window;
+                return;
+            }
+            open(window, launch);
+            break;
+        }
+        case app::Procedure::OldFormatImport:
+            open(new OldFormatImportWindow(installation_, model_.state(), interactions_), launch);
+            break;
+        case app::Procedure::KeyRebuilding: open(new KeyRebuildView(installation_, model_.state(), interactions_), launch); break;
         default: break;
     }
     refreshFields();

@@ -1,5 +1,7 @@
 #include "ui/controls/control_run_view.h"
 
+#include "app/startup.h"
+
 #include "ui/platform/qt_text.h"
 #include "ui/platform/widgets.h"
 
@@ -15,20 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <ctime>
-
 namespace tavir::ui {
-
-namespace {
-
-int currentMonth() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_mon + 1;
-}
-
-}  // namespace
 
 ControlRunView::ControlRunView(const data::Installation& installation, const app::SharedState& state,
                                const InteractionFactory& interactions, QWidget* parent)
@@ -36,7 +25,7 @@ ControlRunView::ControlRunView(const data::Installation& installation, const app
       installation_(installation),
       ui_(interactions(this)),
       views_(this),
-      model_(entry::currentContext(installation_, *ui_, state), views_, currentMonth()),
+      model_(entry::currentContext(installation_, *ui_, state), views_, app::currentCalendarMonth()),
       forms_(makeList(this, "?BROWSE:1", {"марк", "форма", "наименование"})),
       lower_(new QSpinBox(this)),
       upper_(new QSpinBox(this)),
