@@ -91,17 +91,6 @@ platform::Status installationSubject(const data::Installation& installation, app
     return platform::Status::ok();
 }
 
-void ErrorStreamViews::showErrorList(controls::ErrorListWindow& window) {
-    for (const auto& l : window.lines()) err_ << tsvCell(l.text) << '\n';
-}
-
-void ErrorStreamViews::showRunResults(controls::RunResultsWindow& window) {
-    for (const auto& l : window.lines()) {
-        err_ << l.form << '\t' << l.rule << '\t' << l.subject << '\t' << tsvCell(l.name) << '\t' << tsvCell(l.text)
-             << '\n';
-    }
-}
-
 std::string tsvCell(std::string_view text) {
     std::string cell(text);
     for (char& c : cell) {

@@ -59,17 +59,6 @@ private:
     std::ostream& err_;
 };
 
-// The control results of a run go to standard error, one line per violation.
-class ErrorStreamViews : public controls::ControlViews {
-public:
-    explicit ErrorStreamViews(std::ostream& err) : err_(err) {}
-    void showErrorList(controls::ErrorListWindow& window) override;
-    void showRunResults(controls::RunResultsWindow& window) override;
-
-private:
-    std::ostream& err_;
-};
-
 // The installation's subject from its settings record (USER1), which the
 // facility filters of the choosers depend on.
 platform::Status installationSubject(const data::Installation& installation, app::Subject& subject);
