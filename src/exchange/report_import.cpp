@@ -355,6 +355,7 @@ void ReportImport::loadMarked() {
     } else {
         for (const ImportFacility& f : scan_.facilities) loadFacility(f.code);
     }
+    storeAgreed();
     ui_.message(kImportDone);
 }
 
@@ -362,6 +363,7 @@ void ReportImport::loadConsolidated(size_t line) {
     if (line >= scan_.lines.size()) return;
     scan_.lines[line].mark = 1;
     loadFacility(scan_.lines[line].facility);
+    storeAgreed();
 }
 
 void ReportImport::moveFiles() {
@@ -534,19 +536,15 @@ void ReportImport::loadFacility(int facility) {
             ui_.message(file.name + " ОТЧЕТА НЕТ");
             continue;
         }
-        loadLine(*line, name, *records);
+        decideLine(*line, name, *records);
     }
 }
 
-void ReportImport::loadLine(ImportLine& line, const std::string& facilityName, std::vector<data::Otchet>& records) {
+void ReportImport::decideLine(ImportLine& line, const std::string& facilityName,
+                              const std::vector<data::Otchet>& records) {
     data::RecordFile<data::Otchet> values(installation_.valueFile(year_, line.form));
-    if (Status st = values.open(); !st) {
-        ui_.message(st.message());
-        return;
-    }
     bool exists = false;
-    Status st = reportExists(values, line.facility, line.period, exists);
-    if (!st) {
+    if (Status st = reportExists(values, line.facility, line.period, exists); !st) {
         ui_.message(st.message());
         return;
     }
@@ -560,16 +558,57 @@ void ReportImport::loadLine(ImportLine& line, const std::string& facilityName, s
             return;
         }
     }
-    int64_t added = 0;
-    if (st = replaceReport(values, line.facility, line.period, records, exists, added); !st) {
-        ui_.message("Отчет ЛПУ " + platform::formatNumber(line.facility) + " по форме " +
-                    platform::formatNumber(line.form) + " за " + platform::formatNumber(line.period) +
-                    " не загружен: " + st.message());
-        return;
+    agreed_.push_back({&line, facilityName, records, exists});
+}
+
+void ReportImport::storeAgreed() {
+    std::vector<Agreed> agreed;
+    agreed.swap(agreed_);
+    std::vector<int64_t> added(agreed.size(), 0);
+    std::vector<bool> stored(agreed.size(), false);
+    std::vector<int> forms;
+    for (const Agreed& a : agreed) {
+        if (std::find(forms.begin(), forms.end(), a.line->form) == forms.end()) forms.push_back(a.line->form);
     }
-    if (added > 0) {
-        results_.push_back({line.period, line.form, line.formName, line.facility, facilityName,
-                            platform::formatNumber(added)});
+    for (int form : forms) {
+        std::vector<size_t> lines;
+        for (size_t i = 0; i < agreed.size(); ++i) {
+            if (agreed[i].line->form == form) lines.push_back(i);
+        }
+        auto failed = [&](const Status& st) {
+            const ImportLine& first = *agreed[lines.front()].line;
+            ui_.message(lines.size() == 1
+                            ? "Отчет ЛПУ " + platform::formatNumber(first.facility) + " по форме " +
+                                  platform::formatNumber(form) + " за " + platform::formatNumber(first.period) +
+                                  " не загружен: " + st.message()
+                            : "Отчеты по форме " + platform::formatNumber(form) + " (" +
+                                  platform::formatNumber(static_cast<int64_t>(lines.size())) +
+                                  ") не загружены: " + st.message());
+        };
+        data::RecordFile<data::Otchet> values(installation_.valueFile(year_, form));
+        if (Status st = values.open(); !st) {
+            failed(st);
+            continue;
+        }
+        platform::Transaction tx(values);
+        Status st = tx.status();
+        for (size_t i : lines) {
+            if (!st) break;
+            Agreed& a = agreed[i];
+            st = replaceReport(values, a.line->facility, a.line->period, a.records, a.removeOld, added[i]);
+        }
+        if (st) st = tx.commit();
+        if (!st) {
+            failed(st);
+            continue;
+        }
+        for (size_t i : lines) stored[i] = true;
+    }
+    for (size_t i = 0; i < agreed.size(); ++i) {
+        if (!stored[i] || added[i] == 0) continue;
+        ImportLine& line = *agreed[i].line;
+        results_.push_back({line.period, line.form, line.formName, line.facility, agreed[i].facilityName,
+                            platform::formatNumber(added[i])});
         line.mark = 2;
     }
 }

@@ -151,7 +151,12 @@ public:
     // "Переместить файлы в папку <impfile>".
     void moveFiles();
 
-    // The facility load for facility code `facility` over its marked lines.
+    // The facility load for facility code `facility` over its marked lines:
+    // its controls and questions. The lines agreed to are stored when the
+    // load of all chosen facilities has asked its questions: each form's
+    // reports in one transaction, so a failure or a crash leaves every
+    // report old or new and the value file is written once, not once per
+    // report.
     void loadFacility(int facility);
 
     // The reports of one exchange file, read once and kept while the file
@@ -169,7 +174,18 @@ private:
     const FileReports& fileReports(size_t file);
     std::string facilityName(int code) const;
     bool agreedToYear(size_t file, std::map<size_t, bool>& answers);
-    void loadLine(ImportLine& line, const std::string& facilityName, std::vector<data::Otchet>& records);
+    void decideLine(ImportLine& line, const std::string& facilityName, const std::vector<data::Otchet>& records);
+    void storeAgreed();
+
+    // A line the user agreed to load, waiting for the store that ends the
+    // load.
+    struct Agreed {
+        ImportLine* line = nullptr;
+        std::string facilityName;
+        std::vector<data::Otchet> records;
+        bool removeOld = false;
+    };
+    std::vector<Agreed> agreed_;
 
     const data::Installation& installation_;
     app::SharedState& state_;

@@ -252,46 +252,52 @@ TEST_F(ImportRoundTripTest, KilledLoadLeavesEveryReportWhole) {
                                 tavir::testing::shellQuote(reg.string()) + " --year " + std::to_string(kYear) +
                                 " import --from " + tavir::testing::shellQuote((root / "big").string()) +
                                 " --all --replace yes --on-errors continue >/dev/null 2>&1";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Killed once some reports are in and others are not.
-    auto replaced = [&] {
-        int count = 0;
-        std::vector<data::Otchet> all;
-        data::RecordFile<data::Otchet> probe(data::Installation(reg).valueFile(kYear, 16));
-        if (!probe.forEachEqual("OTC:KEYCODUCH", {kMonth}, [&](const data::Otchet& o) {
-                if (o.CODTAB == 9 && o.UNICODSTR == 1) ++count;
-            })) {
-            return 0;
-        }
-        return count;
-    };
-    for (int waited = 0; waited < 600 && replaced() < 2; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const fs::path valueFile = data::Installation(reg).valueFile(kYear, 16);
+    const fs::path saved = root / "F0016.saved";
+    fs::copy_file(valueFile, saved, fs::copy_options::overwrite_existing);
 
+    // Killed after growing delays, the last run left to finish: each time
+    // every report is the old one or the new one.
     int whole = 0, untouched = 0;
-    for (int facility : facilities) {
-        std::multiset<std::string> now;
-        ASSERT_TRUE(f.forEachEqual("OTC:KEYCODUCH", {kMonth, facility}, [&](const data::Otchet& o) {
-            now.insert(std::to_string(o.CODTAB) + "/" + std::to_string(o.UNICODSTR) + " " +
-                       platform::formatNumber(o.DATA[0]));
-        }).isOk());
-        if (now == after[facility]) ++whole;
-        else if (now == before[facility]) ++untouched;
-        else ADD_FAILURE() << "facility " << facility << " holds a part: " << now.size() << " records";
+    for (int delay : {150, 400, 800, 1600, -1}) {
+        fs::copy_file(saved, valueFile, fs::copy_options::overwrite_existing);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (delay > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (delay < 0) ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        data::RecordFile<data::Otchet> after16(valueFile);
+        ASSERT_TRUE(after16.open().isOk());
+        ASSERT_TRUE(after16.check().isOk()) << "after " << delay << " ms";
+        int replaced = 0;
+        for (int facility : facilities) {
+            std::multiset<std::string> now;
+            ASSERT_TRUE(after16.forEachEqual("OTC:KEYCODUCH", {kMonth, facility}, [&](const data::Otchet& o) {
+                now.insert(std::to_string(o.CODTAB) + "/" + std::to_string(o.UNICODSTR) + " " +
+                           platform::formatNumber(o.DATA[0]));
+            }).isOk());
+            if (now == after[facility]) {
+                ++replaced;
+            } else if (now != before[facility]) {
+                ADD_FAILURE() << "after " << delay << " ms facility " << facility << " holds a part: " << now.size()
+                              << " records";
+            }
+        }
+        if (delay < 0) EXPECT_EQ(replaced, static_cast<int>(facilities.size()));
+        else if (replaced == 0) ++untouched;
+        else ++whole;
     }
-    EXPECT_GT(whole, 0);
-    RecordProperty("replaced", whole);
-    RecordProperty("untouched", untouched);
-    data::RecordFile<data::Otchet> check(data::Installation(reg).valueFile(kYear, 16));
-    ASSERT_TRUE(check.open().isOk());
-    EXPECT_TRUE(check.check().isOk());
+    RecordProperty("killed_before_the_store", untouched);
+    RecordProperty("killed_after_the_store", whole);
 }
 
 }  // namespace
