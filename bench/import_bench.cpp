@@ -4,6 +4,7 @@
 // Both run as the program runs them, each a process of its own; the import
 // also scans the file, runs the controls of each facility and checks each
 // report before it replaces it.
+#include "data/exchange_record.h"
 #include "data/paths.h"
 #include "data/record_binding.h"
 #include "data/records.h"
@@ -64,16 +65,7 @@ const Setup& setup() {
         auto cursor = values.byKey("OTC:KEYCODUCH", {6});
         data::Otchet o;
         while (static_cast<int64_t>(records.size()) < kRecords && cursor.next(o)) {
-            data::Ot2 r;
-            r.CODFORM = 12;
-            r.CODREG = o.CODREG;
-            r.CODUCH = o.CODUCH;
-            r.CODTAB = o.CODTAB;
-            r.MES = o.MES;
-            r.TIP = o.TIP;
-            r.UNICODSTR = o.UNICODSTR;
-            r.DATA = o.DATA;
-            records.push_back(r);
+            records.push_back(data::exchangeRecord(12, o));
             tsv << o.CODREG << '\t' << o.CODUCH << '\t' << o.CODTAB << '\t' << o.MES << '\t' << o.TIP << '\t'
                 << o.UNICODSTR << '\t';
             for (size_t v = 0; v < o.DATA.size(); ++v) tsv << (v ? "\t" : "") << platform::formatNumber(o.DATA[v]);

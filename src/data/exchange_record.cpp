@@ -15,4 +15,16 @@ Ot2 exchangeRecord(int form, const Otchet& value) {
     return r;
 }
 
+Otchet valueRecord(const Ot2& exchange) {
+    Otchet v;
+    v.CODREG = exchange.CODREG;
+    v.CODUCH = exchange.CODUCH;
+    v.CODTAB = exchange.CODTAB;
+    v.MES = exchange.MES;
+    v.TIP = exchange.TIP;
+    v.UNICODSTR = exchange.UNICODSTR;
+    v.DATA = exchange.DATA;
+    return v;
+}
+
 }  // namespace tavir::data

@@ -8,5 +8,7 @@
 namespace tavir::data {
 
 Ot2 exchangeRecord(int form, const Otchet& value);
+// The value record an exchange record stores: the same without the form.
+Otchet valueRecord(const Ot2& exchange);
 
 }  // namespace tavir::data

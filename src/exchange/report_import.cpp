@@ -1,6 +1,7 @@
 #include "exchange/report_import.h"
 
 #include "controls/control_run.h"
+#include "data/exchange_record.h"
 #include "data/record_binding.h"
 #include "entry/choosers.h"
 #include "exchange/exchange_file.h"
@@ -448,17 +449,7 @@ const ReportImport::FileReports& ReportImport::fileReports(size_t index) {
     out.records = file.count();
     data::Ot2 r;
     auto cursor = file.all();
-    while (cursor.next(r)) {
-        data::Otchet value;
-        value.CODREG = r.CODREG;
-        value.CODUCH = r.CODUCH;
-        value.CODTAB = r.CODTAB;
-        value.MES = r.MES;
-        value.TIP = r.TIP;
-        value.UNICODSTR = r.UNICODSTR;
-        value.DATA = r.DATA;
-        out.reports[r.CODUCH][{r.CODFORM, r.MES}].push_back(value);
-    }
+    while (cursor.next(r)) out.reports[r.CODUCH][{r.CODFORM, r.MES}].push_back(data::valueRecord(r));
     out.status = cursor.status();
     if (!out.status) out.reports.clear();
     return out;

@@ -133,7 +133,7 @@ private slots:
 
         // With "График" ticked a double click draws the clicked row.
         child<QCheckBox>(view, "?GRAPH")->setChecked(true);
-        auto* chart = child<ui::LineChartArea>(view, "?CHART");
+        auto* chart = child<ui::LineChartWidget>(view, "?CHART");
         QVERIFY(chart->isVisible());
         const QRect second = browse->visualRect(browse->model()->index(1, 3));
         QTest::mouseClick(browse->viewport(), Qt::LeftButton, {}, second.center());

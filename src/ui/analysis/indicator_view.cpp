@@ -139,7 +139,7 @@ IndicatorView::IndicatorView(const data::Installation& installation, const Inter
       model_(std::move(model)),
       rowName_(new QLabel(this)),
       graph_(new QCheckBox("График", this)),
-      chart_(new LineChartArea(this)),
+      chart_(new LineChartWidget(this)),
       list_(new QTableWidget(this)),
       filled_(new QCheckBox("только заполненные строки", this)) {
     setObjectName("Indicators");

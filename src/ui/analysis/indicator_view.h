@@ -13,7 +13,7 @@
 #include "analysis/indicators/indicator_window.h"
 #include "platform/desktop_opener.h"
 #include "ui/app/interaction_factory.h"
-#include "ui/platform/line_chart_area.h"
+#include "ui/analysis/line_chart_widget.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<analysis::indicators::IndicatorWindow> model_;
     QLabel* rowName_;
     QCheckBox* graph_;
-    LineChartArea* chart_;
+    LineChartWidget* chart_;
     QTableWidget* list_;
     QCheckBox* filled_;
 };
