@@ -6,6 +6,7 @@
 #include "cli/args.h"
 #include "cli/batch_port.h"
 #include "cli/commands.h"
+#include "cli/rank_output.h"
 #include "platform/desktop_opener.h"
 #include "platform/numeric_text.h"
 
@@ -28,15 +29,29 @@ int list(Context& ctx, const data::Installation& inst, int form) {
 }
 
 int run(Context& ctx, const std::vector<std::string>& argv) {
+    // --excel is among the rank table's options: with --rank it exports the
+    // rank table, without it the indicator table.
+    std::vector<OptionSpec> options{
+        {"--form", true},  {"--list"},          {"--all-forms"},         {"--table", true},
+        {"--mode", true},  {"--row", true},     {"--population-groups"}, {"--regional-facilities"},
+        {"--attached-population"}, {"--two-years"}, {"--series", true}, {"--from", true},
+        {"--to", true},    {"--district", true}, {"--reports", true},    {"--filled-only"},
+        {"--rank", true},
+    };
+    options.insert(options.end(), rankOptions().begin(), rankOptions().end());
     Args args;
     std::string error;
-    if (!args.parse(argv,
-                    {{"--form", true}, {"--list"}, {"--all-forms"}, {"--table", true}, {"--mode", true},
-                     {"--row", true}, {"--population-groups"}, {"--regional-facilities"}, {"--attached-population"},
-                     {"--two-years"}, {"--series", true}, {"--from", true}, {"--to", true}, {"--district", true},
-                     {"--reports", true}, {"--filled-only"}, {"--excel"}},
-                    0, error)) {
-        return usageError(ctx, error);
+    if (!args.parse(argv, options, 0, error)) return usageError(ctx, error);
+    std::optional<int64_t> rankColumn;
+    if (args.has("--rank")) {
+        rankColumn = args.integer("--rank");
+        if (!rankColumn || *rankColumn < 1) return usageError(ctx, "неверное значение --rank " + *args.value("--rank"));
+    } else {
+        for (const OptionSpec& o : rankOptions()) {
+            if (o.name != "--excel" && args.has(o.name)) {
+                return usageError(ctx, std::string(o.name) + " задается только вместе с --rank");
+            }
+        }
     }
     const data::Installation inst(ctx.workdir);
     if (args.has("--list")) {
@@ -92,6 +107,15 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
     IndicatorWindow window(inst, *request, ui, std::move(computation));
     if (auto st = window.open(); !st) return fail(ctx, st.message());
     if (args.has("--filled-only")) window.setFilledOnly();
+    if (rankColumn) {
+        if (*rankColumn > static_cast<int64_t>(window.columns().size())) {
+            return fail(ctx, "В таблице показателя нет колонки " + std::to_string(*rankColumn));
+        }
+        window.selectColumn(kFirstValueListColumn + static_cast<int>(*rankColumn) - 1);
+        const std::optional<analysis::RankInput> input = window.rankInput();
+        if (!input) return kExitFailure;
+        return runRank(ctx, *input, args);
+    }
     if (args.has("--excel")) {
         platform::RecordingDesktopOpener opener;
         platform::SpreadsheetServer server(opener);
@@ -112,15 +136,14 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-}  // namespace
-
-extern const Command indicatorsCommand{
-    "indicators",
-    "показатели: список или расчет таблицы показателей",
+// The command's own options followed by those of the rank table.
+const std::string& usage() {
+    static const std::string text = std::string(
     "Использование: tavir-cli indicators --form Ф (--list [--all-forms] | --table N\n"
     "                 [--mode districts|nosologies|facilities] [--row КОД] [--population-groups]\n"
     "                 [--regional-facilities] [--attached-population] [--two-years | --series Г1-Г2]\n"
-    "                 [--from П1] [--to П2] [--district Р] [--reports ЛПУ:ПЕРИОД[,…]] [--filled-only] [--excel])\n"
+    "                 [--from П1] [--to П2] [--district Р] [--reports ЛПУ:ПЕРИОД[,…]] [--filled-only]\n"
+    "                 [--excel | --rank K [параметры ранговой таблицы]])\n"
     "--list выводит список показателей формы Ф рабочего года (со --all-forms - всех форм): номер,\n"
     "форма, наименование, первый и последний год, тип. С --table рассчитывает показатель N по\n"
     "запросу, как его передает список отчетов, и выводит строку заголовка, строку названий\n"
@@ -134,7 +157,20 @@ extern const Command indicatorsCommand{
     "  --two-years          \"за 2 года\"\n"
     "  --series Г1-Г2       \"Динамический ряд\" с года Г1 по год Г2\n"
     "  --filled-only        только заполненные строки\n"
-    "  --excel              выгрузить результат в рабочую копию xlsx и вывести ее путь\n",
+    "  --excel              выгрузить результат в рабочую копию xlsx и вывести ее путь\n"
+    "  --rank K             \"Ранг\" по K-й колонке показателя (1 - первая после названия): по строке\n"
+    "                       TSV на строку ранговой таблицы (название, значение, ранг, диапазон, район),\n"
+    "                       затем по строке на диапазон (номер, от, до). Параметры ранговой таблицы:\n") +
+        kRankOptionsHelp;
+    return text;
+}
+
+}  // namespace
+
+extern const Command indicatorsCommand{
+    "indicators",
+    "показатели: список или расчет таблицы показателей",
+    usage(),
     run,
 };
 

@@ -25,8 +25,8 @@ const char* const kRankOptionsHelp =
     "  --min X, --max Y      \"Min\" и \"Max\", затем \"Расчет \"\n"
     "  --bounds A-B[,…]      границы диапазонов 1, 2, … как введены, затем перераспределение строк\n"
     "                        (без --ranges число диапазонов - число пар)\n"
-    "  --excel               выгрузить в рабочую копию rang.xlsx и вывести ее путь\n"
-    "  --map                 записать карту index.html в рабочий каталог и вывести ее путь\n"
+    "  --excel               выгрузить в рабочую копию rang.xlsx и вывести ее путь после таблицы\n"
+    "  --map                 записать карту index.html в рабочий каталог и вывести ее путь после таблицы\n"
     "                        (только для показателя по районам)\n"
     "  --scheme S            цветовая схема карты 1..7 (по умолчанию 1)\n"
     "  --values-table        \"таблица со значениями\"\n"
@@ -116,26 +116,6 @@ int runRank(Context& ctx, const analysis::RankInput& input, const Args& args) {
         table.reassign();
     }
 
-    const data::Installation installation(ctx.workdir);
-    CliInteraction ui(ctx.err);
-    bool pathsOnly = false;
-    if (args.has("--excel")) {
-        platform::RecordingDesktopOpener opener;
-        platform::SpreadsheetServer server(opener);
-        std::filesystem::path workCopy;
-        if (auto st = table.exportExcel(server, ui, installation, &workCopy); !st) return kExitFailure;
-        ctx.out << workCopy.string() << '\n';
-        pathsOnly = true;
-    }
-    if (args.has("--map")) {
-        std::filesystem::path page;
-        if (auto st = analysis::writeMapPage(installation, table.mapInput(), map, page); !st) {
-            return fail(ctx, st.message());
-        }
-        ctx.out << page.string() << '\n';
-        pathsOnly = true;
-    }
-    if (pathsOnly) return kExitOk;
     for (const analysis::RankRow& row : table.rows()) {
         ctx.out << tsvCell(row.name) << '\t' << platform::formatNumber(row.value) << '\t' << row.rank << '\t'
                 << row.range << '\t' << row.district << '\n';
@@ -143,6 +123,22 @@ int runRank(Context& ctx, const analysis::RankInput& input, const Args& args) {
     for (int k = 1; k <= table.rangeCount(); ++k) {
         const analysis::RangeBounds& b = table.bounds()[static_cast<size_t>(k - 1)];
         ctx.out << k << '\t' << platform::formatNumber(b.from) << '\t' << platform::formatNumber(b.to) << '\n';
+    }
+    const data::Installation installation(ctx.workdir);
+    CliInteraction ui(ctx.err);
+    if (args.has("--excel")) {
+        platform::RecordingDesktopOpener opener;
+        platform::SpreadsheetServer server(opener);
+        std::filesystem::path workCopy;
+        if (auto st = table.exportExcel(server, ui, installation, &workCopy); !st) return kExitFailure;
+        ctx.out << workCopy.string() << '\n';
+    }
+    if (args.has("--map")) {
+        std::filesystem::path page;
+        if (auto st = analysis::writeMapPage(installation, table.mapInput(), map, page); !st) {
+            return fail(ctx, st.message());
+        }
+        ctx.out << page.string() << '\n';
     }
     return kExitOk;
 }

@@ -20,8 +20,8 @@ extern const char* const kRankOptionsHelp;
 
 // The rank table of `input` with the options of `args`: one TSV line per
 // rank row (name, value, rank, range, district), then one per range (k,
-// from, to); with --excel the work copy's path, with --map the page's path
-// instead. Returns the exit status.
+// from, to); after them, with --excel the work copy's path and with --map
+// the page's path. Returns the exit status.
 int runRank(Context& ctx, const analysis::RankInput& input, const Args& args);
 
 }  // namespace tavir::cli

@@ -122,5 +122,47 @@ TEST_F(IndicatorsCli, TextFileTablesBedsAndExcel) {
     EXPECT_FALSE(book.value(11, 1).text.empty());
 }
 
+// "Ранг" of a shown column: the rank table of its display texts, largest first,
+// with the district codes of the rows; the map page of it on request.
+TEST_F(IndicatorsCli, RankOfAColumnAndItsMap) {
+    auto r = run({"--form", "12", "--table", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    double largest = 0;
+    size_t shown = 0;
+    for (const auto& row : lines(r.out)) {
+        if (row.size() == 5 && row[0] != "N" && !row[0].empty()) {
+            largest = std::max(largest, number(row[4]));
+            ++shown;
+        }
+    }
+    ASSERT_GT(largest, 0);
+
+    r = run({"--form", "12", "--table", "1", "--rank", "3", "--ranges", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), shown + 2) << r.out;
+    EXPECT_DOUBLE_EQ(number(rows[0].at(1)), largest);
+    EXPECT_EQ(rows[0].at(2), "1");
+    bool region = false;
+    for (size_t i = 0; i < shown; ++i) {
+        ASSERT_EQ(rows[i].size(), 5u) << r.out;
+        if (rows[i][4] == "250") region = rows[i][0] == "ВСЕГО ";
+        if (i > 0) EXPECT_LE(number(rows[i].at(1)), number(rows[i - 1].at(1))) << rows[i][0];
+    }
+    EXPECT_TRUE(region) << r.out;
+    EXPECT_EQ(rows[shown].at(0), "1");
+    EXPECT_EQ(rows[shown + 1].at(0), "2");
+    EXPECT_DOUBLE_EQ(number(rows[shown + 1].at(2)), largest);
+
+    r = run({"--form", "12", "--table", "1", "--rank", "3", "--map", "--values-table"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = demo::test::builtDemo().dir / "index.html";
+    EXPECT_EQ(lines(r.out).back().at(0), page);
+    EXPECT_TRUE(std::filesystem::exists(page));
+
+    EXPECT_EQ(run({"--form", "12", "--table", "1", "--rank", "9"}).status, 1);
+    EXPECT_EQ(run({"--form", "12", "--table", "1", "--map"}).status, 2);
+}
+
 }  // namespace
 }  // namespace tavir::analysis

@@ -44,7 +44,7 @@ TEST_F(RankCli, RowsThenRanges) {
 TEST_F(RankCli, MapPageIsWrittenIntoTheWorkingDirectory) {
     auto r = run({"--map", "--scheme", "4", "--font", "3", "--no-legend"}, kDistricts);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, (fx.dir() / "index.html").string() + "\n");
+    EXPECT_TRUE(r.out.ends_with("\n3\t7\t10\n" + (fx.dir() / "index.html").string() + "\n")) << r.out;
     const std::string page = testing::readFile(fx.dir() / "index.html");
     EXPECT_NE(page.find("src=\"Images/4/3/1.gif\""), std::string::npos);
     EXPECT_EQ(page.find("legend.gif"), std::string::npos);
