@@ -148,6 +148,17 @@ private slots:
         child<QPushButton>(view, "?RANG")->click();
         auto* rank = view->findChild<ui::RankView*>("RankTable");
         QVERIFY(rank);
+        // Every shown row is handed on, the region's total with its code, and
+        // a result by districts may be mapped.
+        auto* ranked = child<QTableWidget>(rank, "?BROWSE");
+        QCOMPARE(ranked->rowCount(), browse->rowCount());
+        QCOMPARE(ranked->item(0, 3)->text(), QString("1"));
+        bool region = false;
+        for (int r = 0; r < ranked->rowCount(); ++r) {
+            if (ranked->item(r, 1)->text() == "ВСЕГО ") region = ranked->item(r, 5)->text() == "250";
+        }
+        QVERIFY(region);
+        QVERIFY(child<QPushButton>(rank, "?MAP")->isVisibleTo(rank));
         rank->close();
 
         int pages = 0;
