@@ -148,6 +148,12 @@ private slots:
             QVERIFY(child<QRadioButton>(d, "?FONT:1")->isChecked());
             QVERIFY(child<QRadioButton>(d, "?SCHEME:1")->isChecked());
             QCOMPARE(child<QRadioButton>(d, "?SCHEME:4")->text(), QString(" 4"));
+            // The unlabelled schemes are told apart by their class colours.
+            QVERIFY(child<QRadioButton>(d, "?SCHEME:5")->text().isEmpty());
+            const QImage samples = child<QRadioButton>(d, "?SCHEME:5")->icon().pixmap(100, 14).toImage();
+            QVERIFY(!samples.isNull());
+            QVERIFY(samples.pixelColor(10, 7) != samples.pixelColor(90, 7));
+            QVERIFY(d->grab().save(QString(TAVIR_BUILD_DIR) + "/screenshots/map_options.png"));
             child<QCheckBox>(d, "?VALUES")->setChecked(true);
             child<QCheckBox>(d, "?REGIONVALUE")->setChecked(true);
             child<QRadioButton>(d, "?FONT:3")->setChecked(true);

@@ -1,17 +1,40 @@
 #include "ui/analysis/map_options_dialog.h"
 
+#include "analysis/rank_table.h"
+#include "ui/platform/qt_text.h"
 #include "ui/platform/widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tavir::ui {
 
-MapOptionsDialog::MapOptionsDialog(QWidget* parent)
+namespace {
+
+// The legend samples of a scheme's classes side by side; a sample that is
+// missing or unreadable leaves its place empty.
+QPixmap schemeSamples(const data::Installation& installation, int scheme) {
+    const QSize sample(20, 14);
+    QPixmap strip(sample.width() * analysis::kMaxRanges, sample.height());
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    for (int k = 1; k <= analysis::kMaxRanges; ++k) {
+        const QPixmap legend(toQString(
+            installation.resolve("Images/" + std::to_string(scheme) + "/" + std::to_string(k) + "/legend.gif").string()));
+        if (!legend.isNull()) painter.drawPixmap(QRect(QPoint(sample.width() * (k - 1), 0), sample), legend);
+    }
+    return strip;
+}
+
+}  // namespace
+
+MapOptionsDialog::MapOptionsDialog(const data::Installation& installation, QWidget* parent)
     : QDialog(parent),
       values_(new QCheckBox("таблица со значениями", this)),
       title_(new QCheckBox("название показателя", this)),
@@ -30,9 +53,14 @@ MapOptionsDialog::MapOptionsDialog(QWidget* parent)
 
     QGroupBox* font = optionBox(this, "шрифт", "?FONT", font_, {"мелкий", "средний", "крупный"}, 1, Qt::Horizontal);
     font_->button(1)->setChecked(true);
-    // Schemes 5 to 7 have no caption: their legend samples show them.
+    // Schemes 5 to 7 have no caption: each option shows its class colours.
     QGroupBox* scheme = optionBox(this, QString(), "?SCHEME", scheme_, {" 1", " 2", " 3", " 4", "", "", ""}, 1,
-                                  Qt::Horizontal);
+                                  Qt::Vertical);
+    for (int s = 1; s <= analysis::kMapSchemes; ++s) {
+        const QPixmap samples = schemeSamples(installation, s);
+        scheme_->button(s)->setIcon(QIcon(samples));
+        scheme_->button(s)->setIconSize(samples.size());
+    }
     scheme_->button(1)->setChecked(true);
 
     QPushButton* ok = namedButton(this, "?OK", "&OK");

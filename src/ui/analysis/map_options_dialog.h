@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/district_map.h"
+#include "data/paths.h"
 
 #include <QDialog>
 
@@ -17,7 +18,9 @@ namespace tavir::ui {
 class MapOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MapOptionsDialog(QWidget* parent = nullptr);
+    // The colour scheme options show the installation's legend samples of
+    // their five classes.
+    explicit MapOptionsDialog(const data::Installation& installation, QWidget* parent = nullptr);
     analysis::MapOptions options() const;
 
 private:

@@ -239,7 +239,7 @@ bool RankView::readBounds() {
 }
 
 void RankView::openMap() {
-    MapOptionsDialog dialog(this);
+    MapOptionsDialog dialog(installation_, this);
     if (dialog.exec() != QDialog::Accepted) return;
     analysis::showMap(installation_, *ui_, *opener_, model_.mapInput(), dialog.options());
 }
