@@ -275,7 +275,8 @@ TEST_F(IndicatorFixture, LoadingDropsBadStepsExtendsTheRangeAndRefusesATableWith
     item(1, 0, 40, 501, 1, 1, 0, 0, 9);       // POK:MES 9 raises the upper bound
     item(1, 0, 40, 502, 1, 2, 0, 21);         // reads the lower bound as loaded
     item(1, 1, 0, 0, 41, 3);                  // operand above 40
-    item(1, 2, 0, 0, 1, 3);
+    item(1, 2, 0, 0, 1, 0);                   // target 0
+    item(1, 3, 0, 0, 1, 3);
     table(2, 1);
     item(2, 1, 0, 0, 1, 1);
     IndicatorTable t;
@@ -292,6 +293,19 @@ TEST_F(IndicatorFixture, LoadingDropsBadStepsExtendsTheRangeAndRefusesATableWith
     ASSERT_TRUE(readTable(installation(), 2, t));
     EXPECT_FALSE(loadDefinition(installation(), t, kYear, 1, 1, ui, d));
     EXPECT_EQ(ui.messages().back(), "показатель не введен");
+}
+
+TEST_F(IndicatorFixture, SourceItemsOutsideTheSlotsAreDroppedNotIndexed) {
+    table(1, 2);
+    item(1, 0, 40, 501, 1, 1);
+    item(1, 0, 40, 501, 2, 250);  // no such slot
+    item(1, 0, 40, 502, 1, 0);    // slot 0 ends its group's reading
+    item(1, 0, 40, 502, 2, 2);
+    item(1, 1, 0, 0, 1, 2, 0, kAdd);
+    values(kYear, 40, {value(5, 1, 3, 501, {3, 4}), value(5, 1, 3, 502, {5, 6})});
+    auto w = run(1);
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Проверте формулу"});
+    EXPECT_EQ(row(*w, "Первый")->texts, (std::vector<std::string>{"3,0", "3,0"}));
 }
 
 TEST_F(IndicatorFixture, RatePerThousandByDistrictWithTotals) {

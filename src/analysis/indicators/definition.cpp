@@ -140,7 +140,7 @@ std::vector<SourceGroup> readListedSources(const std::vector<std::string>& lines
             const auto ends = numberField(line, at, 4);
             if (ends && *ends == 0) break;
             const auto column = numberField(line, at, 3), slot = numberField(line, at + 3, 3);
-            if (k > kSlots || !column || !slot || *slot < 1 || *slot > kSlots) {
+            if (k > kSlots || !column || !slot || !isSlot(static_cast<int>(*slot))) {
                 bad = true;
                 break;
             }
@@ -179,12 +179,17 @@ Status loadDefinition(const data::Installation& inst, const IndicatorTable& tabl
     bool badStep = false;
     for (const data::Pokas& p : items) {
         if (p.NUM > 0) {
-            if (p.CODGRP < 1 || p.CODGRP > kSlots || p.CODGR > kSlots || p.CODGR < 0 ||
+            if (!isSlot(p.CODGRP) || p.CODGR > kSlots || p.CODGR < 0 ||
                 (p.CODFORM > 10 && p.UNICODSTR > kSlots)) {
                 badStep = true;
                 continue;
             }
             out.steps.push_back({p.CODGRP, p.CODGR, p.HISLO, p.SNAK, p.CODFORM, p.UNICODSTR});
+            continue;
+        }
+        // Slot 0 is kept: it ends the group's reading where it stands.
+        if (p.CODGRP < 0 || p.CODGRP > kSlots) {
+            badStep = true;
             continue;
         }
         SourceItem item{p.CODGR, p.CODGRP, static_cast<int>(p.HISLO), p.MES};

@@ -18,6 +18,8 @@
 namespace tavir::analysis::indicators {
 
 inline constexpr int kSlots = 40;
+// Whether a slot number names one of the working slots 1 … 40.
+inline constexpr bool isSlot(int slot) { return slot >= 1 && slot <= kSlots; }
 
 // Special codes of TAB:SM.
 inline constexpr int kWholeYear = 1;
@@ -121,8 +123,9 @@ platform::Status listTables(const data::Installation& installation, int form, in
 platform::Status readTable(const data::Installation& installation, int number, IndicatorTable& out);
 
 // Loads everything an indicator table needs for a computation in `year`
-// over the period range [lower, upper]. Steps naming a slot above 40 are
-// told and dropped; text-file lines that do not read are told and skipped.
+// over the period range [lower, upper]. Steps and source items naming a slot
+// outside 1 … 40 are told and dropped (a source item's slot 0 stays: it ends
+// its group's reading); text-file lines that do not read are told and skipped.
 // A table without source items is told ("показатель не введен") and fails.
 platform::Status loadDefinition(const data::Installation& installation, const IndicatorTable& table, int year,
                                 int64_t lower, int64_t upper, platform::Interaction& ui, Definition& out);

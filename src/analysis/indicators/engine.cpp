@@ -78,7 +78,7 @@ struct Run {
         const double sign = g.subtract ? -1 : 1;
         for (size_t i = 0; i < g.items.size(); ++i) {
             const SourceItem& item = g.items[i];
-            if (item.slot == 0 || item.column == 0) break;
+            if (!isSlot(item.slot) || item.column == 0) break;
             if (item.period != 0 && item.period != rec.MES) continue;
             if (def.yearStartItems && rec.MES == 1 && def.lower > 1 && item.period != 1) continue;
             if (territory >= 0 && !classAdmits(item.territory, territory)) continue;
@@ -174,7 +174,7 @@ std::set<int> populationSlots(const Definition& def) {
     for (const SourceGroup& g : def.sources) {
         if (g.form != kPopulationForm) continue;
         for (const SourceItem& i : g.items) {
-            if (i.slot > 0) out.insert(i.slot);
+            if (isSlot(i.slot)) out.insert(i.slot);
         }
     }
     return out;
@@ -266,7 +266,7 @@ Status readNosologies(Run& run, int rowsTable, std::vector<WorkingRow>& rows, pl
             for (WorkingRow& row : rows) {
                 for (size_t i = 0; i < g.items.size(); ++i) {
                     const SourceItem& item = g.items[i];
-                    if (item.slot == 0 || item.column == 0) break;
+                    if (!isSlot(item.slot) || item.column == 0) break;
                     int column = item.column;
                     if (g.items.front().column == kPopulationColumnOfRow) {
                         if (i > 0) break;
@@ -429,6 +429,7 @@ int populationGroup(int district, double population) {
 
 void applySteps(const std::vector<FormulaStep>& steps, int64_t periods, WorkingRow& row) {
     for (const FormulaStep& s : steps) {
+        if (!isSlot(s.target) || (s.operand != 0 && !isSlot(s.operand))) continue;
         double& t = row.values[static_cast<size_t>(s.target - 1)];
         if (s.operand == 0) {
             const double c = s.constant;
@@ -449,7 +450,7 @@ void applySteps(const std::vector<FormulaStep>& steps, int64_t periods, WorkingR
         }
         const double v = row.values[static_cast<size_t>(s.operand - 1)];
         if (s.condition != 0) {
-            const bool fraction = s.condition > 10 && s.value >= 1 && s.value <= kSlots;
+            const bool fraction = s.condition > 10 && isSlot(s.value);
             if (!fraction) {
                 if (conditionHolds(s.condition, s.constant, v)) {
                     t = s.value;
