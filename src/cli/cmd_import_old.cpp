@@ -69,7 +69,7 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
     } else {
         import.option = exchange::OldFormatImport::kAllFacilities;
     }
-    import.load(args.has("--skip-check"));
+    if (!import.load(args.has("--skip-check"))) return kExitFailure;
     for (const auto& r : import.results()) {
         ctx.out << r.period << '\t' << r.form << '\t' << tsvCell(r.formName) << '\t' << r.facility << '\t'
                 << tsvCell(r.facilityName) << '\t' << tsvCell(r.outcome) << '\n';

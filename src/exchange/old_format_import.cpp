@@ -157,10 +157,10 @@ void OldFormatImport::markAll(bool marked) {
     for (OldFormatFile& f : files_) f.MARK = marked;
 }
 
-void OldFormatImport::load(bool skipCheck) {
+bool OldFormatImport::load(bool skipCheck) {
     if (option == kChosenFacility && (!selectedFacility || chosen_ == 0)) {
         ui_.message(kNoFacility);
-        return;
+        return true;
     }
     results_.clear();
     // One control run per period of the marked files.
@@ -181,10 +181,10 @@ void OldFormatImport::load(bool skipCheck) {
     bool errors = false;
     for (auto& [period, run] : runs) {
         bool found = false;
-        if (Status st = controls::controlRunBatchEntry(ctx, views_, run, found); !st) return;
+        if (Status st = controls::controlRunBatchEntry(ctx, views_, run, found); !st) return false;
         errors = errors || found;
     }
-    if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return;
+    if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return true;
     auto progress = ui_.progress(kImportFacilityCaption);
     int64_t done = 0;
     for (const OldFormatFile& f : files_) {
@@ -194,6 +194,7 @@ void OldFormatImport::load(bool skipCheck) {
     }
     progress.reset();
     ui_.message(kImportDone);
+    return true;
 }
 
 void OldFormatImport::loadFile(const OldFormatFile& file, bool skipCheck) {

@@ -74,8 +74,9 @@ public:
     // marked files loaded for the chosen facility or for every facility,
     // each facility's records of a file in one transaction. A record whose
     // row the report holds already is refused by the unique key and not
-    // counted; nothing is ever deleted.
-    void load(bool skipCheck);
+    // counted; nothing is ever deleted. False when the control run could
+    // not be done (its message is told) and nothing was loaded.
+    bool load(bool skipCheck);
 
 private:
     // The facility list's line of a code (an empty one when it is not there).

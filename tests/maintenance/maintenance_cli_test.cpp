@@ -68,5 +68,58 @@ TEST_F(MaintenanceCli, ImportDbfListsAndLoads) {
     EXPECT_EQ(run({"import-dbf", "--from", "\\in\\", "--district", "5", "--facility", "999"}).status, 1);
 }
 
+// The old-format import from the command line: the list, then the load of
+// every facility, which keeps a stored report and adds the new one; with
+// --skip-check a stored report gets only the rows it lacks.
+TEST_F(MaintenanceCli, ImportOldListsAndLoads) {
+    std::filesystem::remove(inst.installation().formaFile(2014));  // written again with the year's references
+    fixture::writeYear(inst, {.forms = {InstallationFixture::form(12, "12", "Форма 12", 1)},
+                              .tables = {fixture::table(12, 1, 1, 3)},
+                              .rows = {fixture::row(12, 1, 1, 1, "1"), fixture::row(12, 1, 2, 2, "2")}},
+                       2014);
+    inst.regions({{5, "Район", 0}});
+    inst.settings({data::User1{}});
+    inst.facilities({InstallationFixture::facility(101, 5, "Больница А"), InstallationFixture::facility(102, 5, "Больница Б")});
+    const auto values = inst.installation().valueFile(2014, 12);
+    fixture::writeAs(inst.dir() / "in" / "W0012a03.dat", data::label::otchetOld,
+                     std::vector<data::Otchet>{fixture::value(5, 101, 1, 3, 1, {7}), fixture::value(5, 101, 1, 3, 2, {8}),
+                                               fixture::value(5, 102, 1, 3, 1, {9})});
+    auto stored = [&] {
+        std::vector<data::Otchet> out;
+        EXPECT_TRUE(data::readAll(values, out));
+        std::vector<std::tuple<int, int, double>> rows;
+        for (const auto& o : out) rows.emplace_back(o.CODUCH, o.UNICODSTR, o.DATA[0].toDouble());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+
+    auto r = run({"import-old", "--from", "\\in\\", "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "форма\t12\t3\tФорма 12\tW0012a03.dat\n"
+              "ЛПУ\t5\tРайон\t101\tБольница А\t5\n"
+              "ЛПУ\t5\tРайон\t102\tБольница Б\t5\n");
+
+    r = run({"import-old", "--from", "\\in\\", "--all", "--on-errors", "continue"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\t101\tБольница А\tУДАЛИТЕ СТАРЫЙ ОТЧЕТ"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3\t12\tФорма 12\t102\tБольница Б\t"), std::string::npos) << r.out;
+    EXPECT_EQ(stored(), (std::vector<std::tuple<int, int, double>>{{101, 1, 5}, {102, 1, 9}}));
+
+    r = run({"import-old", "--from", "\\in\\", "--facility", "101", "--skip-check", "--on-errors", "continue"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(stored(), (std::vector<std::tuple<int, int, double>>{{101, 1, 5}, {101, 2, 8}, {102, 1, 9}}));
+
+    EXPECT_EQ(run({"import-old", "--from", "\\in\\", "--facility", "999"}).status, 1);
+    EXPECT_EQ(run({"import-old", "--from", "\\in\\"}).status, 2);
+    // A control run that cannot be done loads nothing and fails the command.
+    std::filesystem::remove(inst.installation().tablFile(2014));
+    std::filesystem::remove(values);
+    r = run({"import-old", "--from", "\\in\\", "--all"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Tabl.dat"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(values));
+}
+
 }  // namespace
 }  // namespace tavir

@@ -72,6 +72,9 @@ class MaintenanceWindowsTest : public QObject {
 
 private:
     static constexpr int kYear = 2026;
+    // A copy of the shared demo: the form switch and the key rebuild write
+    // and lock its files, which other window tests read at the same time.
+    QTemporaryDir own;
     std::filesystem::path demo;
     app::SharedState state;
 
@@ -89,7 +92,9 @@ private slots:
         fixture::workInScratchFolder();
         auto dir = fixture::demoInstallation(TAVIR_BUILD_DIR, TAVIR_CLI_PATH);
         if (!dir) QSKIP("tavir-cli demo is not available");
-        demo = *dir;
+        QVERIFY(own.isValid());
+        demo = own.path().toStdString();
+        std::filesystem::copy(*dir, demo, std::filesystem::copy_options::recursive);
         platform::ScriptedInteraction startupUi;
         app::StartupData data;
         QVERIFY(app::startUp(data::Installation(demo), state, startupUi, kYear, data).isOk());
