@@ -147,7 +147,9 @@ TEST_F(IndicatorsCli, RankOfAColumnAndItsMap) {
     for (size_t i = 0; i < shown; ++i) {
         ASSERT_EQ(rows[i].size(), 5u) << r.out;
         if (rows[i][4] == "250") region = rows[i][0] == "ВСЕГО ";
-        if (i > 0) EXPECT_LE(number(rows[i].at(1)), number(rows[i - 1].at(1))) << rows[i][0];
+        if (i > 0) {
+            EXPECT_LE(number(rows[i].at(1)), number(rows[i - 1].at(1))) << rows[i][0];
+        }
     }
     EXPECT_TRUE(region) << r.out;
     EXPECT_EQ(rows[shown].at(0), "1");
