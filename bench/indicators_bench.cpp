@@ -159,4 +159,33 @@ void BM_SqliteGroupByDistrict(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteGroupByDistrict)->Unit(benchmark::kMillisecond);
 
+// The same query with an index that fits it (row, then period) on a copy of
+// the one-column-per-value file, so SQLite need not scan the whole year as
+// it does above; the copy keeps the other benchmarks' plans as they are.
+void BM_SqliteGroupByDistrictRowIndex(benchmark::State& state) {
+    static const std::filesystem::path indexed = [] {
+        const std::filesystem::path p = columnFile().parent_path() / "columns-row-index.db";
+        std::filesystem::copy_file(columnFile(), p, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        const bool ok = sqlite3_exec(db, "CREATE INDEX r ON otchet (UNICODSTR, MES)", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!ok) std::abort();
+        return p;
+    }();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(indexed.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, groupByDistrict().c_str(), -1, &stmt, nullptr);
+    for (auto _ : state) {
+        int64_t total = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) total += sqlite3_column_int64(stmt, 1);
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SqliteGroupByDistrictRowIndex)->Unit(benchmark::kMillisecond);
+
 }  // namespace
