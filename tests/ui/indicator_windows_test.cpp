@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -101,6 +102,12 @@ private slots:
             QVERIFY(!child<QCheckBox>(dialog, "?GROUPS")->isEnabled());  // districts only
             child<QRadioButton>(dialog, "?DISTRICTS")->setChecked(true);
             child<QCheckBox>(dialog, "?GROUPS")->setChecked(true);
+            // "Help" opens the topic of the analyses, usable beside the modal dialog.
+            child<QPushButton>(dialog, "?HELP")->click();
+            auto* help = dialog->findChild<QWidget*>("Help");
+            QVERIFY(help && help->isVisible() && help->isWindow());
+            QCOMPARE(child<QListWidget>(help, "?LIST")->currentItem()->text(), QString("Своды, разрезы и показатели"));
+            help->close();
             child<QPushButton>(dialog, "?OK")->click();
         });
         pokas->click();

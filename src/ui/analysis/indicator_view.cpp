@@ -2,6 +2,7 @@
 
 #include "analysis/indicators/indicator_list.h"
 #include "ui/analysis/rank_view.h"
+#include "ui/app/help_window.h"
 #include "ui/platform/desktop_opener_qt.h"
 #include "ui/platform/preview_window.h"
 #include "ui/platform/qt_text.h"
@@ -28,14 +29,19 @@ namespace {
 using namespace analysis::indicators;
 
 const QColor kNameColumn(255, 255, 223);
+constexpr int kHelpTopic = 3;  // "Своды, разрезы и показатели" of the help file
 
 // Dialog units are a quarter of the average character width.
 int pixels(const QWidget* w, int units) { return units * w->fontMetrics().averageCharWidth() / 4 + 8; }
 
 }  // namespace
 
-IndicatorParametersDialog::IndicatorParametersDialog(const IndicatorTable& table, int year, QWidget* parent)
+IndicatorParametersDialog::IndicatorParametersDialog(const data::Installation& installation,
+                                                     const InteractionFactory& interactions, const IndicatorTable& table,
+                                                     int year, QWidget* parent)
     : QDialog(parent),
+      installation_(installation),
+      interactions_(interactions),
       table_(table),
       districts_(new QRadioButton("по районам", this)),
       nosologies_(new QRadioButton("по нозоологиям", this)),
@@ -82,7 +88,13 @@ IndicatorParametersDialog::IndicatorParametersDialog(const IndicatorTable& table
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton* help = namedButton(this, "?HELP", "Help");
-    help->setEnabled(false);  // no help topic describes the indicators yet
+    connect(help, &QPushButton::clicked, this, [this] {
+        // A child of the dialog: a window of its own that the modal dialog does not block.
+        auto* window = new HelpWindow(installation_, interactions_, kHelpTopic, false, QString(), this);
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -253,7 +265,7 @@ IndicatorView* openIndicators(const data::Installation& installation, const Inte
     std::unique_ptr<platform::Interaction> ui = interactions(parent);
     const std::optional<IndicatorTable> table = chooseTable(installation, *ui, request);
     if (!table) return nullptr;
-    IndicatorParametersDialog dialog(*table, request.year, parent);
+    IndicatorParametersDialog dialog(installation, interactions, *table, request.year, parent);
     if (dialog.exec() != QDialog::Accepted) return nullptr;
     Computation computation;
     {

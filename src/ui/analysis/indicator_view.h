@@ -31,13 +31,16 @@ namespace tavir::ui {
 class IndicatorParametersDialog : public QDialog {
     Q_OBJECT
 public:
-    IndicatorParametersDialog(const analysis::indicators::IndicatorTable& table, int year, QWidget* parent = nullptr);
+    IndicatorParametersDialog(const data::Installation& installation, const InteractionFactory& interactions,
+                              const analysis::indicators::IndicatorTable& table, int year, QWidget* parent = nullptr);
     analysis::indicators::Parameters parameters() const;
 
 private:
     // Enables what the table type and the chosen mode offer.
     void update();
 
+    data::Installation installation_;
+    InteractionFactory interactions_;
     analysis::indicators::IndicatorTable table_;
     QRadioButton* districts_;
     QRadioButton* nosologies_;
