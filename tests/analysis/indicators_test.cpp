@@ -406,6 +406,25 @@ TEST_F(IndicatorFixture, TwoYearsPlacePreviousYearFirst) {
     EXPECT_EQ(w->columns()[1].printHeading, "2026г. Графа 1");
 }
 
+TEST_F(IndicatorFixture, TwoYearsMatchADistrictThatChangedItsPopulationGroup) {
+    rateTable(1);
+    population(kYear);
+    values(kYear - 1, 999, {value(21001, 1, 0, 1, {5000}), value(21002, 2, 0, 1, {9000})});  // district 2 in group I
+    values(kYear, 40, {value(5, 1, 3, 501, {30}), value(310, 2, 3, 501, {24})});
+    values(kYear - 1, 40, {value(5, 1, 3, 501, {20}), value(310, 2, 3, 501, {27})});
+    Parameters p;
+    p.twoYears = true;
+    p.populationGroups = true;
+    auto w = run(1, p);
+    EXPECT_EQ(std::count_if(w->rows().begin(), w->rows().end(), [](const auto& r) { return r.name == "Второй"; }), 1);
+    // 27 / 9000 × 1000 = 3 the year before, 24 / 12000 × 1000 = 2 now.
+    EXPECT_EQ(row(*w, "Второй")->texts,
+              (std::vector<std::string>{"27,0", "24,0", "9000,0", "12000,0", "3,0", "2,0", "12000"}));
+    // Group I: (20 + 27) / (5000 + 9000) × 1000 = 3.36 the year before; 30 / 5000 × 1000 now.
+    EXPECT_EQ(row(*w, "  в среднем по группе I")->texts[4], "3,4");
+    EXPECT_EQ(row(*w, "  в среднем по группе I")->texts[5], "6,0");
+}
+
 TEST_F(IndicatorFixture, SeriesSwitchesToTheSuccessorDefinition) {
     for (int year = 2010; year <= 2013; ++year) {
         forms(year, {form(40, "40", "Заболеваемость", 1)});

@@ -147,15 +147,19 @@ Status IndicatorWindow::buildRows() {
     if (years.empty()) return Status::ok();
     // The rows come from the working year (the first year of a series);
     // other years' values are matched by row.
+    // A district keeps its row when its population moves it to another
+    // group from one year to the next: only the group rows are told apart
+    // by their group.
     const YearRows& main = series() ? years.front() : years.back();
     using Id = std::pair<int, int>;
+    auto idOf = [](const WorkingRow& r) { return Id{r.key == kGroupRow ? r.group : 0, r.key}; };
     std::vector<Id> order;
-    for (const WorkingRow& r : main.rows) order.emplace_back(r.group, r.key);
+    for (const WorkingRow& r : main.rows) order.push_back(idOf(r));
     std::vector<std::map<Id, const WorkingRow*>> byYear(years.size());
     for (size_t y = 0; y < years.size(); ++y) {
         for (const WorkingRow& r : years[y].rows) {
-            byYear[y][{r.group, r.key}] = &r;
-            if (std::find(order.begin(), order.end(), Id{r.group, r.key}) == order.end()) order.emplace_back(r.group, r.key);
+            byYear[y][idOf(r)] = &r;
+            if (std::find(order.begin(), order.end(), idOf(r)) == order.end()) order.push_back(idOf(r));
         }
     }
 
