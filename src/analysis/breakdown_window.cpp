@@ -337,7 +337,7 @@ Status BreakdownWindow::saveDefinition() {
             return st;
         }
         std::optional<std::string> typed =
-            ui_.enterText("Название разреза", "Разрез N " + std::to_string(nextDefinitionNumber(list)), "");
+            ui_.enterText("Название разреза", "Разрез N " + std::to_string(nextDefinitionNumber(list)), "", "Добавить");
         if (!typed) return Status::ok();
         name = *typed;
     }

@@ -16,8 +16,9 @@ class ScriptedInteraction : public Interaction {
 public:
     struct Event {
         enum Kind { Message, Ask, Beep, Pick, Period, Text, Progress } kind;
-        std::string text;  // message or question text, pick caption, text caption
-        int safe = 0;      // a question's default button
+        std::string text;    // message or question text, pick caption, text caption
+        int safe = 0;        // a question's default button
+        std::string button;  // the button that accepts a typed text
     };
 
     // Answers, taken in order by the kind of prompt.
@@ -33,6 +34,8 @@ public:
     int64_t period(const PeriodRequest& request) override;
     std::optional<std::string> enterText(std::string_view caption, std::string_view prompt,
                                          std::string_view initial) override;
+    std::optional<std::string> enterText(std::string_view caption, std::string_view prompt, std::string_view initial,
+                                         std::string_view ok) override;
     std::unique_ptr<platform::Progress> progress(std::string_view caption) override;
 
     const std::vector<Event>& events() const { return events_; }

@@ -267,6 +267,10 @@ TEST_F(Breakdown, DefinitionSavedAndLoadedInAnotherYear) {
     fx.ui.answerText("Мой разрез");
     ASSERT_TRUE(w->saveDefinition());
     EXPECT_EQ(w->definition(), 1);
+    const auto& named = fx.ui.events().back();
+    EXPECT_EQ(named.kind, platform::ScriptedInteraction::Event::Text);
+    EXPECT_EQ(named.text, "Название разреза");
+    EXPECT_EQ(named.button, "Добавить");
     // Saved again while current: the cells are replaced, no name asked.
     w->selectMark(0);
     w->removeMark();

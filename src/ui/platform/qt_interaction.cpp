@@ -166,12 +166,17 @@ int64_t QtInteraction::period(const platform::PeriodRequest& request) {
 
 std::optional<std::string> QtInteraction::enterText(std::string_view caption, std::string_view prompt,
                                                     std::string_view initial) {
+    return enterText(caption, prompt, initial, platform::kContinueButton);
+}
+
+std::optional<std::string> QtInteraction::enterText(std::string_view caption, std::string_view prompt,
+                                                    std::string_view initial, std::string_view ok) {
     QInputDialog dialog(parent_);
     dialog.setObjectName("EnterText");
     dialog.setWindowTitle(toQString(caption));
     dialog.setLabelText(toQString(prompt));
     dialog.setTextValue(toQString(initial));
-    dialog.setOkButtonText("Продолжить");
+    dialog.setOkButtonText(toQString(ok));
     dialog.setCancelButtonText("Отмена");
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return toStdString(dialog.textValue());

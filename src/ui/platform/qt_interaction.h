@@ -31,6 +31,8 @@ public:
     int64_t period(const platform::PeriodRequest& request) override;
     std::optional<std::string> enterText(std::string_view caption, std::string_view prompt,
                                          std::string_view initial) override;
+    std::optional<std::string> enterText(std::string_view caption, std::string_view prompt, std::string_view initial,
+                                         std::string_view ok) override;
     // A progress window that appears when the work lasts, lets the user
     // cancel it and keeps the program's windows painted while it runs.
     std::unique_ptr<platform::Progress> progress(std::string_view caption) override;
