@@ -301,10 +301,10 @@ Status readRows(data::RecordFile<data::Otchet>& file, const RowMarks& rows, size
     return Status::ok();
 }
 
-// Reads the records at positions first … last (last 0: to the end) of the
-// open value file in position order, the fastest order there is, and adds
-// those of marked rows; `slots` gives a row unique code's index in `rows`
-// or -1. `done` counts the records read.
+// Reads the records at positions first … last of the open value file in
+// position order, the fastest order there is, and adds those of marked
+// rows; nothing when last < first. `slots` gives a row unique code's index
+// in `rows` or -1. `done` counts the records read.
 Status scanPositions(data::RecordFile<data::Otchet>& file, const RowMarks& rows, const std::vector<int>& slots,
                      int64_t first, int64_t last, Reader& reader, std::atomic<int64_t>& done,
                      const std::atomic<bool>& stop, platform::Progress* progress, int64_t total) {
@@ -313,7 +313,7 @@ Status scanPositions(data::RecordFile<data::Otchet>& file, const RowMarks& rows,
     auto cursor = file.byPosition(first, platform::Direction::Forward, readFields(f));
     int64_t read = 0;
     while (cursor.next(r)) {
-        if (last > 0 && r.position > last) break;
+        if (r.position > last) break;
         const int slot = slots[static_cast<uint16_t>(r.num(f.row))];
         if (slot >= 0) {
             if (Status st = reader.add(r, f, rows[static_cast<size_t>(slot)].second); !st) return st;
@@ -358,7 +358,10 @@ Status sumByRows(const data::Installation& inst, const BreakdownInput& input, co
         data::RecordFile<data::Otchet> file(path);
         if (Status st = file.open(); !st) return st;
 
-        // The halves: of the marked rows, or of the file's positions.
+        // The halves: of the marked rows, [0, middle) and [middle, rows), or
+        // of the file's positions, 1 … middle and middle + 1 … total, the last
+        // position; either way they neither overlap nor leave a gap, however
+        // few the rows or records.
         std::vector<int> slots;
         int64_t total = static_cast<int64_t>(rows.size());
         if (scan) {
@@ -366,7 +369,7 @@ Status sumByRows(const data::Installation& inst, const BreakdownInput& input, co
             for (size_t i = 0; i < rows.size(); ++i) slots[static_cast<uint16_t>(rows[i].first)] = static_cast<int>(i);
             platform::Record last(file.def());
             auto cursor = file.byPosition(0, platform::Direction::Backward, {file.def().fieldIndex("MES")});
-            if (cursor.next(last)) total = last.position;
+            total = cursor.next(last) ? last.position : 0;
             if (!cursor.status()) return cursor.status();
         }
         // A single marked row is read here, where the progress is shown.
@@ -382,13 +385,13 @@ Status sumByRows(const data::Installation& inst, const BreakdownInput& input, co
             Reader reader{g.form, marks, grouping, filter, second, secondRecords};
             secondStatus = own.open();
             if (!secondStatus) return;
-            secondStatus = scan ? scanPositions(own, rows, slots, middle + 1, 0, reader, done, stop, nullptr, total)
+            secondStatus = scan ? scanPositions(own, rows, slots, middle + 1, total, reader, done, stop, nullptr, total)
                                 : readRows(own, rows, static_cast<size_t>(middle), rows.size(), reader, done, stop);
         });
         Reader reader{g.form, marks, grouping, filter, sums, records};
         Status firstStatus;
         if (scan) {
-            firstStatus = scanPositions(file, rows, slots, 0, middle, reader, done, stop, progress, total);
+            firstStatus = scanPositions(file, rows, slots, 1, middle, reader, done, stop, progress, total);
         } else {
             // Row by row, so that the progress moves and a stop is seen between rows.
             for (size_t i = 0; i < static_cast<size_t>(middle) && firstStatus; ++i) {

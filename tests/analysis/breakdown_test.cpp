@@ -307,6 +307,25 @@ TEST_F(Breakdown, DefinitionSavedAndLoadedInAnotherYear) {
     EXPECT_TRUE(fx.ui.unexpected().empty());
 }
 
+// Form 44 has one row, so its mark reads the whole value file by position,
+// in two halves: a file of a few records has each of them added once.
+TEST_F(Breakdown, FewRecordsReadByPositionAreEachAddedOnce) {
+    const std::vector<data::Otchet> all{BreakdownFixture::value(310, 5, 0, 1, 41, 1),
+                                        BreakdownFixture::value(700, 7, 0, 1, 41, 2),
+                                        BreakdownFixture::value(720, 7, 0, 1, 41, 4)};
+    const int64_t totals[] = {0, 1, 3, 7};
+    for (size_t n = 0; n <= all.size(); ++n) {
+        const std::filesystem::path path = fx.file(BreakdownFixture::kYear, "F0044.dat");
+        std::filesystem::remove(path);
+        fx.write<data::Otchet>(path, {all.begin(), all.begin() + static_cast<long>(n)});
+        auto w = fx.window(fx.request(44));
+        w->doubleClick(0, 1);
+        ASSERT_TRUE(w->done());
+        ASSERT_TRUE(w->result().rows.back().isTotals());
+        EXPECT_EQ(BreakdownFixture::units(w->result().rows.back()), std::vector<int64_t>{totals[n]}) << n << " records";
+    }
+}
+
 TEST_F(Breakdown, ChartOverAllRowsOrTheSelectedRowAndRowInfo) {
     auto w = fx.window(fx.request(40, 1, 1));
     w->doubleClick(0, 1);
