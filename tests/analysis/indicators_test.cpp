@@ -283,7 +283,7 @@ TEST_F(IndicatorFixture, LoadingDropsBadStepsExtendsTheRangeAndRefusesATableWith
     ASSERT_TRUE(readTable(installation(), 1, t));
     Definition d;
     ASSERT_TRUE(loadDefinition(installation(), t, kYear, 4, 6, ui, d));
-    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Проверте формулу"});
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Проверте формулу", "Проверте формулу"}));  // one per step
     EXPECT_EQ(d.steps.size(), 1u);
     EXPECT_EQ(d.upper, 9);
     ASSERT_EQ(d.sources.size(), 2u);

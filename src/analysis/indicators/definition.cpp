@@ -176,12 +176,11 @@ Status loadDefinition(const data::Installation& inst, const IndicatorTable& tabl
         !st) {
         return st;
     }
-    bool badStep = false;
     for (const data::Pokas& p : items) {
         if (p.NUM > 0) {
             if (!isSlot(p.CODGRP) || p.CODGR > kSlots || p.CODGR < 0 ||
                 (p.CODFORM > 10 && p.UNICODSTR > kSlots)) {
-                badStep = true;
+                ui.message(kBadStepMessage);  // told for every step dropped
                 continue;
             }
             out.steps.push_back({p.CODGRP, p.CODGR, p.HISLO, p.SNAK, p.CODFORM, p.UNICODSTR});
@@ -189,7 +188,7 @@ Status loadDefinition(const data::Installation& inst, const IndicatorTable& tabl
         }
         // Slot 0 is kept: it ends the group's reading where it stands.
         if (p.CODGRP < 0 || p.CODGRP > kSlots) {
-            badStep = true;
+            ui.message(kBadStepMessage);
             continue;
         }
         SourceItem item{p.CODGR, p.CODGRP, static_cast<int>(p.HISLO), p.MES};
@@ -216,7 +215,6 @@ Status loadDefinition(const data::Installation& inst, const IndicatorTable& tabl
         }
         if (out.sources.back().items.size() < kSlots) out.sources.back().items.push_back(item);
     }
-    if (badStep) ui.message(kBadStepMessage);
     if (out.sources.empty()) {
         ui.message(kNoItemsMessage);
         return Status::fail(ErrorKind::Invalid, std::string(kNoItemsMessage));

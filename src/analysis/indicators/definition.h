@@ -124,8 +124,9 @@ platform::Status readTable(const data::Installation& installation, int number, I
 
 // Loads everything an indicator table needs for a computation in `year`
 // over the period range [lower, upper]. Steps and source items naming a slot
-// outside 1 … 40 are told and dropped (a source item's slot 0 stays: it ends
-// its group's reading); text-file lines that do not read are told and skipped.
+// outside 1 … 40 are told one by one and dropped (a source item's slot 0
+// stays: it ends its group's reading); text-file lines that do not read are
+// told and skipped.
 // A table without source items is told ("показатель не введен") and fails.
 platform::Status loadDefinition(const data::Installation& installation, const IndicatorTable& table, int year,
                                 int64_t lower, int64_t upper, platform::Interaction& ui, Definition& out);
