@@ -347,6 +347,7 @@ void ReportImport::selectFacility(size_t index) {
 
 void ReportImport::loadMarked() {
     results_.clear();
+    yearAnswers_.clear();
     if (option == kChosenFacility) {
         if (!selectedFacility || *selectedFacility >= scan_.facilities.size()) {
             ui_.message(kNoFacility);
@@ -363,6 +364,7 @@ void ReportImport::loadMarked() {
 void ReportImport::loadConsolidated(size_t line) {
     if (line >= scan_.lines.size()) return;
     scan_.lines[line].mark = 1;
+    yearAnswers_.clear();
     loadFacility(scan_.lines[line].facility);
     storeAgreed();
 }
@@ -386,12 +388,13 @@ std::string ReportImport::facilityName(int code) const {
     return {};
 }
 
-// Asked once per file and load: a file written in another working year
-// would otherwise put last year's reports into this year's files unnoticed.
-bool ReportImport::agreedToYear(size_t file, std::map<size_t, bool>& answers) {
+// Asked once per file and press of a load button: a file written in another
+// working year would otherwise put last year's reports into this year's
+// files unnoticed.
+bool ReportImport::agreedToYear(size_t file) {
     const ImportFile& f = scan_.files[file];
     if (f.year == 0 || f.year == year_) return true;
-    auto [it, asked] = answers.emplace(file, false);
+    auto [it, asked] = yearAnswers_.emplace(file, false);
     if (asked) {
         it->second = ui_.ask("Файл " + f.name + " выгружен в " + platform::formatNumber(f.year) +
                                  " году.|Загрузить его отчеты в " + platform::formatNumber(year_) + " год?",
@@ -457,11 +460,10 @@ const ReportImport::FileReports& ReportImport::fileReports(size_t index) {
 
 void ReportImport::loadFacility(int facility) {
     const std::string name = facilityName(facility);
-    std::map<size_t, bool> yearAnswers;
     std::vector<ImportLine*> lines;
     for (ImportLine& line : scan_.lines) {
         if (line.mark != 1 || line.facility != facility) continue;
-        if (!agreedToYear(line.file, yearAnswers)) {
+        if (!agreedToYear(line.file)) {
             results_.push_back({line.period, line.form, line.formName, facility, name,
                                 "ФАЙЛ " + platform::formatNumber(scan_.files[line.file].year) + " ГОДА НЕ ЗАГРУЖЕН"});
             continue;

@@ -173,7 +173,7 @@ public:
 private:
     const FileReports& fileReports(size_t file);
     std::string facilityName(int code) const;
-    bool agreedToYear(size_t file, std::map<size_t, bool>& answers);
+    bool agreedToYear(size_t file);
     void decideLine(ImportLine& line, const std::string& facilityName, const std::vector<data::Otchet>& records);
     void storeAgreed();
 
@@ -186,6 +186,9 @@ private:
         bool removeOld = false;
     };
     std::vector<Agreed> agreed_;
+    // The answers to the other-year question, by file, for one press of a
+    // load button: a file of many facilities is asked about once.
+    std::map<size_t, bool> yearAnswers_;
 
     const data::Installation& installation_;
     app::SharedState& state_;

@@ -244,23 +244,29 @@ TEST_F(ReportImportTest, FailedReplaceLeavesTheOldReportWhole) {
 }
 
 // A file written in another working year loads into this one only when
-// the user agrees; a file that does not say its year loads as it is.
+// the user agrees, asked once per file and press however many facilities
+// it holds; a file that does not say its year loads as it is.
 TEST_F(ReportImportTest, FileOfAnotherYearAsksFirst) {
-    exchangeFile("u284.dat", {{111, value(5, 284, 1, 10, 1, {1})}}, 2013);
+    exchangeFile("u284.dat", {{111, value(5, 284, 1, 10, 1, {1})}, {111, value(6, 601, 1, 10, 1, {3})}}, 2013);
     exchangeFile("u300.dat", {{111, value(5, 300, 1, 10, 1, {2})}});
     auto& i = opened();
-    EXPECT_EQ(lines(i), (Strings{"111 10 284 u284.dat (2013) 0", "111 10 300 u300.dat 0"}));
+    EXPECT_EQ(lines(i), (Strings{"111 10 284 u284.dat (2013) 0", "111 10 300 u300.dat 0", "111 10 601 u284.dat (2013) 0"}));
+    const std::string question = "Файл u284.dat выгружен в 2013 году.|Загрузить его отчеты в 2014 год?";
     i.markAll(true);
     ui.answerAsk(2);
     i.loadMarked();
-    EXPECT_EQ(ui.questions(), Strings{"Файл u284.dat выгружен в 2013 году.|Загрузить его отчеты в 2014 год?"});
-    EXPECT_EQ(results(i), (Strings{"10 111 284 ЦРБ: ФАЙЛ 2013 ГОДА НЕ ЗАГРУЖЕН", "10 111 300 Больница А: 1"}));
+    EXPECT_EQ(ui.questions(), Strings{question});
+    EXPECT_EQ(results(i), (Strings{"10 111 284 ЦРБ: ФАЙЛ 2013 ГОДА НЕ ЗАГРУЖЕН", "10 111 601 Озерная ЦРБ: ФАЙЛ 2013 ГОДА НЕ ЗАГРУЖЕН",
+                                   "10 111 300 Больница А: 1"}));
     EXPECT_EQ(stored(111, 284, 10), Strings{});
 
+    // The next press asks again.
     ui.answerAsk(1);
     i.loadMarked();
-    EXPECT_EQ(results(i), Strings{"10 111 284 ЦРБ: 1"});
+    EXPECT_EQ(ui.questions(), (Strings{question, question}));
+    EXPECT_EQ(results(i), (Strings{"10 111 284 ЦРБ: 1", "10 111 601 Озерная ЦРБ: 1"}));
     EXPECT_EQ(stored(111, 284, 10), Strings{"1/1: 1"});
+    EXPECT_EQ(stored(111, 601, 10), Strings{"1/1: 3"});
 }
 
 // "Выбрать из списка" without a facility, then the facility selected.
