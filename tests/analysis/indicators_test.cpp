@@ -449,6 +449,14 @@ TEST_F(IndicatorFixture, SeriesSwitchesToTheSuccessorDefinition) {
     auto broken = run(38, p, req);
     EXPECT_EQ(broken->columns().size(), 2u);
     EXPECT_EQ(ui.messages().back(), "Ошибка в конструкторе39");
+
+    // A last year before the first is refused, not computed as an empty series.
+    p.seriesTo = 2009;
+    IndicatorTable t;
+    ASSERT_TRUE(readTable(installation(), 36, t));
+    Computation c;
+    EXPECT_FALSE(compute(installation(), req, t, p, ui, nullptr, c));
+    EXPECT_EQ(ui.messages().back(), "Последний год ряда раньше первого");
 }
 
 TEST_F(IndicatorFixture, FilledOnlyAndTheRankHandOff) {

@@ -531,6 +531,11 @@ Status computeAll(const data::Installation& inst, const registry::AnalysisReques
     if (!groupingAvailable(table.type, params.mode)) params.populationGroups = params.regionalFacilities = false;
     if (optionsFixed(table.type)) params.twoYears = false, params.seriesFrom = params.seriesTo = 0;
     if (params.seriesFrom > 0) params.twoYears = false;
+    // Refused rather than swapped: the user may have mistyped either year.
+    if (params.seriesFrom > 0 && params.seriesTo < params.seriesFrom) {
+        ui.message(kSeriesYearsReversed);
+        return Status::fail(ErrorKind::Invalid, std::string(kSeriesYearsReversed));
+    }
     if (params.twoYears && !table.twoYearsAllowed()) {
         ui.message(kTwoYearsRefused);
         return Status::fail(ErrorKind::Invalid, std::string(kTwoYearsRefused));

@@ -63,6 +63,7 @@ bool optionsFixed(int tableType);
 Mode presetMode(int tableType, Mode wanted);
 
 inline constexpr std::string_view kTwoYearsRefused = "Этот показатель нельзя рассчитать за 2 года";
+inline constexpr std::string_view kSeriesYearsReversed = "Последний год ряда раньше первого";
 inline constexpr std::string_view kChooseRowMessage = "Укажите строку";
 inline constexpr int kMaxSeriesYears = 20;
 
