@@ -559,6 +559,7 @@ void ReportImport::storeAgreed() {
     agreed.swap(agreed_);
     std::vector<int64_t> added(agreed.size(), 0);
     std::vector<bool> stored(agreed.size(), false);
+    std::vector<bool> kept(agreed.size(), false);
     std::vector<int> forms;
     for (const Agreed& a : agreed) {
         if (std::find(forms.begin(), forms.end(), a.line->form) == forms.end()) forms.push_back(a.line->form);
@@ -588,6 +589,18 @@ void ReportImport::storeAgreed() {
         for (size_t i : lines) {
             if (!st) break;
             Agreed& a = agreed[i];
+            if (!a.removeOld) {
+                // No report was there at the question; one stored since (by
+                // another workstation) is kept whole rather than mixed with
+                // this one. The file is locked for writing, so the answer
+                // holds until the commit.
+                bool arrived = false;
+                if (st = reportExists(values, a.line->facility, a.line->period, arrived); !st) break;
+                if (arrived) {
+                    kept[i] = true;
+                    continue;
+                }
+            }
             st = replaceReport(values, a.line->facility, a.line->period, a.records, a.removeOld, added[i]);
         }
         if (st) st = tx.commit();
@@ -598,11 +611,16 @@ void ReportImport::storeAgreed() {
         for (size_t i : lines) stored[i] = true;
     }
     for (size_t i = 0; i < agreed.size(); ++i) {
-        if (!stored[i] || added[i] == 0) continue;
+        if (!stored[i]) continue;
         ImportLine& line = *agreed[i].line;
-        results_.push_back({line.period, line.form, line.formName, line.facility, agreed[i].facilityName,
-                            platform::formatNumber(added[i])});
-        line.mark = 2;
+        if (kept[i]) {
+            results_.push_back({line.period, line.form, line.formName, line.facility, agreed[i].facilityName,
+                                std::string(kDeleteOldReport)});
+        } else if (added[i] > 0) {
+            results_.push_back({line.period, line.form, line.formName, line.facility, agreed[i].facilityName,
+                                platform::formatNumber(added[i])});
+            line.mark = 2;
+        }
     }
 }
 

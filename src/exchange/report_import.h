@@ -156,7 +156,8 @@ public:
     // load of all chosen facilities has asked its questions: each form's
     // reports in one transaction, so a failure or a crash leaves every
     // report old or new and the value file is written once, not once per
-    // report.
+    // report. A report stored meanwhile where none was at the question is
+    // kept ("УДАЛИТЕ СТАРЫЙ ОТЧЕТ ").
     void loadFacility(int facility);
 
     // The reports of one exchange file, read once and kept while the file

@@ -10,8 +10,10 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <utility>
 
 using namespace tavir;
 using namespace tavir::exchange;
@@ -20,6 +22,17 @@ using namespace tavir::fixture;
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Runs `beforeAsk` when the next question comes: what another workstation
+// does while the user reads it.
+class InterruptedInteraction : public platform::ScriptedInteraction {
+public:
+    std::function<void()> beforeAsk;
+    int ask(std::string_view text, std::string_view buttons, int safe) override {
+        if (beforeAsk) std::exchange(beforeAsk, nullptr)();
+        return ScriptedInteraction::ask(text, buttons, safe);
+    }
+};
 
 // District 5 "Береговой" holds facilities 284 and 300, district 6 facility
 // 601, city 101 facility 1011. Forms of 2014: 111 monthly, 12 quarterly
@@ -107,7 +120,7 @@ protected:
 
     InstallationFixture fx;
     app::SharedState state;
-    platform::ScriptedInteraction ui;
+    InterruptedInteraction ui;
     RecordingViews views;
     std::unique_ptr<ReportImport> importer;
 };
@@ -212,6 +225,25 @@ TEST_F(ReportImportTest, ExistingReportReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(results(i), Strings{"10 111 284 ЦРБ: 2"});
     EXPECT_EQ(stored(111, 284, 10), (Strings{"1/1: 1", "1/2: 2"}));
     EXPECT_EQ(stored(111, 284, 11), Strings{"1/1: 8"});
+}
+
+// A report another workstation stores while the user answers a question
+// about another one is kept whole: the load never asked about it, so it
+// does not add its rows on top.
+TEST_F(ReportImportTest, ReportStoredSinceTheQuestionIsKept) {
+    store(111, {value(5, 300, 1, 10, 1, {7})});
+    exchangeFile("a.dat", {{111, value(5, 284, 1, 10, 1, {1})}, {111, value(5, 284, 1, 10, 2, {2})},
+                           {111, value(5, 300, 1, 10, 1, {3})}});
+    auto& i = opened();
+    i.markAll(true);
+    ui.beforeAsk = [&] { store(111, {value(5, 284, 1, 10, 5, {9})}); };
+    ui.answerAsk(1);  // 300: replace
+    i.loadMarked();
+    EXPECT_EQ(ui.questions(), Strings{"ОТЧЕТ ЛПУ 300 по форме 111 за 10 существует. |УДАЛИТЬ старый ОТЧЕТ ?"});
+    EXPECT_EQ(results(i), (Strings{"10 111 284 ЦРБ: УДАЛИТЕ СТАРЫЙ ОТЧЕТ ", "10 111 300 Больница А: 1"}));
+    EXPECT_EQ(stored(111, 284, 10), Strings{"1/5: 9"});
+    EXPECT_EQ(stored(111, 300, 10), Strings{"1/1: 3"});
+    EXPECT_EQ(lines(i), (Strings{"111 10 284 a.dat 1", "111 10 300 a.dat 2"}));
 }
 
 // A storage failure in the middle of a replacing load (the file system
