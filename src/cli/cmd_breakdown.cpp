@@ -65,8 +65,9 @@ bool selectTable(analysis::BreakdownWindow& window, int code) {
     return false;
 }
 
-// Marks the cell the way a double click does; false with a message when
-// the cell does not exist.
+// Marks the cell the way a double click does; a cell marked already for
+// other periods gets a copy of its mark for these, as the copy button
+// makes it. False with a message when the cell does not exist.
 bool markCell(analysis::BreakdownWindow& window, const MarkArg& m, std::string& error) {
     const std::string where = std::to_string(m.year) + "г., таблица " + std::to_string(m.table);
     if (!window.setYear(m.year)) {
@@ -88,11 +89,26 @@ bool markCell(analysis::BreakdownWindow& window, const MarkArg& m, std::string& 
         error = "графу " + std::to_string(m.column) + " нельзя отметить: " + where;
         return false;
     }
-    if (row->DATA[static_cast<size_t>(valueIndex - 1)]) return true;  // marked already
     window.setPeriods(m.mes1, m.mes2);
-    window.setMarkMode(analysis::MarkMode::Cell);
     const size_t before = window.marks().size();
-    window.doubleClick(static_cast<int>(row - grid.begin()), valueIndex);
+    if (row->DATA[static_cast<size_t>(valueIndex - 1)]) {
+        const bool annual = window.periodType() == 0;
+        int same = -1;
+        for (size_t i = 0; i < window.marks().size(); ++i) {
+            const analysis::Mark& k = window.marks()[i];
+            if (k.YEAR != m.year || k.FORMA != window.table()->CODFORM || k.CODTABL != m.table ||
+                k.UNICODSTR != row->UNICODSTR || k.GR != valueIndex)
+                continue;
+            if (annual || (k.MES1 == m.mes1 && k.MES2 == m.mes2)) return true;  // the same mark given twice
+            same = static_cast<int>(i);
+        }
+        window.selectMark(same);
+        window.copyMark();
+        window.selectMark(-1);
+    } else {
+        window.setMarkMode(analysis::MarkMode::Cell);
+        window.doubleClick(static_cast<int>(row - grid.begin()), valueIndex);
+    }
     return window.marks().size() > before;  // the limit refused it with its message
 }
 
@@ -209,7 +225,8 @@ extern const Command breakdownCommand{
     "(номер, период, графа, строка), затем по строке TSV на строку разреза: район (или код строки),\n"
     "ЛПУ (или название строки), значения отметок точными числами.\n"
     "  --mark ...        отметить ячейку: год, периоды (коды или даты дд.мм.гг; \"-М2\" можно опустить),\n"
-    "                    таблица, код строки STR:CODSTR и номер графы GRA:COD; параметр повторяется\n"
+    "                    таблица, код строки STR:CODSTR и номер графы GRA:COD; параметр повторяется,\n"
+    "                    та же ячейка с другими периодами дает еще одну отметку\n"
     "  --definition N    загрузить сохраненный разрез N за рабочий год и периоды П1-П2\n"
     "  --series П-П      \"Динамический ряд\" последней отметки\n"
     "  --order 1..4      \"Сортировка граф\": ф,т,гр,стр,м2,м1 | ф,т,стр,гр,м2,м1 | м2,м1,ф,т,гр,стр |\n"

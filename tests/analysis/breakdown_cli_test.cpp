@@ -39,6 +39,17 @@ TEST_F(BreakdownCli, MarksSeriesRowModeAndSavedDefinitions) {
               "Береговой\tБольница*\t12\t0\nВсего \t\t12\t0\n");
 }
 
+// A cell asked for again with other periods is a second mark; the same
+// mark asked for twice is one.
+TEST_F(BreakdownCli, SameCellForOtherPeriodsIsAnotherMark) {
+    auto r = run({"--mark", "2026/1/1/1/3", "--mark", "2026/2-3/1/1/3", "--mark", "2026/1/1/1/3", "--mark",
+                  "2026/1/1/2/3", "--filled-only"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "1\tянварь\tГрафа 3\tПервая\n2\tфевраль- март\tГрафа 3\tПервая\n3\tянварь\tГрафа 3\tСтрока 2/ж\n"
+              "Береговой\t\t1\t5\t10\nОзерный\t\t105\t500\t0\nВсего \t\t106\t505\t10\n");
+}
+
 TEST_F(BreakdownCli, Refusals) {
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({"--mark", "2026/1/1/1"}).status, 2);

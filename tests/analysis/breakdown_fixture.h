@@ -14,13 +14,14 @@ using platform::Decimal;
 // city 101 "Тарвин". Facilities 310 (district 5, kind 2, settlement 3),
 // 700 (district 7, kind 1) and 720 (district 7, kind 3).
 //
-// Form 40, monthly: table 1 (SM 2, A 3) with rows "1", "2", "3" (unique
-// codes 1, 2, 3), table 2 (SM 2, A 1) with row "9" (unique code 9), table 3
-// (SM 2, A 36) with rows "31" … "33". In 2026, months 1 to 3: facility 310
-// reports m in every value column of row 1, 10 m of row 2 and 1000 m of
-// row 9; facility 700 reports 100 m of row 1; 720 reports 5 of row 1 in
-// month 1 only. In 2025 the rows are named "… 2025", table 1 has only two
-// value columns, and 310 reports 2 m of row 1.
+// Form 40, monthly: table 1 (SM 2, A 3) with rows "1", "2" (sex mark "ж"),
+// "3" (unique codes 1, 2, 3), table 2 (SM 2, A 1) with row "9" (unique
+// code 9), table 3 (SM 2, A 36) with rows "31" … "33". In 2026, months 1
+// to 3: facility 310 reports m in every value column of row 1, 10 m of
+// row 2 and 1000 m of row 9; facility 700 reports 100 m of row 1; 720
+// reports 5 of row 1 in month 1 only. In 2025 the rows are named
+// "… 2025", table 1 has only two value columns, and 310 reports 2 m of
+// row 1.
 //
 // Form 44, yearly, table 1 (SM 2, A 1) row "1": 310 reports 1, 700 2, the
 // consolidated reports 21005 and 21101 4 and 8, and the unknown facility
@@ -48,8 +49,10 @@ public:
             for (int c = 3; c <= 38; ++c) columns.push_back(fixture::column(40, 3, c, "Г" + std::to_string(c), 0));
             columns.push_back(fixture::column(44, 1, 3, "Число", 0));
             write<data::Grafa>(file(year, "Grafa.dat"), columns);
+            data::Stroka female = fixture::row(40, 1, 2, 2, "2");
+            female.POL = "ж";
             write<data::Stroka>(file(year, "Stroka.dat"),
-                                {fixture::row(40, 1, 1, 1, "1", "Первая" + suffix), fixture::row(40, 1, 2, 2, "2"),
+                                {fixture::row(40, 1, 1, 1, "1", "Первая" + suffix), female,
                                  fixture::row(40, 1, 3, 3, "3"), fixture::row(40, 2, 9, 1, "9"),
                                  fixture::row(40, 3, 31, 1, "31"), fixture::row(40, 3, 32, 2, "32"),
                                  fixture::row(40, 3, 33, 3, "33"), fixture::row(44, 1, 41, 1, "1")});
