@@ -38,7 +38,7 @@ std::optional<int> readAnalysisRequest(Context& ctx, const Args& args, const dat
         const auto from = args.integer("--from"), to = args.integer("--to");
         if (from || to) {
             request.lower = from.value_or(1);
-            request.upper = to.value_or(*from);
+            request.upper = to ? *to : *from;
         } else {
             int64_t latest = 0;
             if (auto st = registry::latestPeriod(inst.valueFile(ctx.year, request.form), latest); !st) {

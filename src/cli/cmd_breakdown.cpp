@@ -167,11 +167,13 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
     state.globYear = ctx.year;
     analysis::BreakdownWindow window(inst, state, ui, request);
     if (auto st = window.open(); !st) return fail(ctx, st.message());
-    if (order) window.setOrder(static_cast<analysis::MarkOrder>(*order));
     if (auto number = args.integer("--definition")) {
         if (auto st = window.loadDefinitionNumber(static_cast<int>(*number)); !st) return fail(ctx, st.message());
         if (window.marks().empty()) return fail(ctx, "нет разреза " + std::to_string(*number));
     }
+    // After the load, which keeps the stored order; marks added later take
+    // their place by it.
+    if (order) window.setOrder(static_cast<analysis::MarkOrder>(*order));
     for (const MarkArg& m : marks) {
         if (!markCell(window, m, error)) return error.empty() ? kExitFailure : fail(ctx, error);
     }

@@ -50,6 +50,22 @@ TEST_F(BreakdownCli, SameCellForOtherPeriodsIsAnotherMark) {
               "Береговой\t\t1\t5\t10\nОзерный\t\t105\t500\t0\nВсего \t\t106\t505\t10\n");
 }
 
+// Saved in the order "ф,т,гр,стр", loaded in the order "ф,т,стр,гр" for
+// the periods of --to alone: 1 to 3.
+TEST_F(BreakdownCli, OrderAppliesToALoadedDefinition) {
+    auto r = run({"--mark", "2026/1/1/1/3", "--mark", "2026/1/1/1/4", "--mark", "2026/1/1/2/3", "--save", "Три"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("Береговой")),
+              "1\tянварь\tГрафа 3\tПервая\n2\tянварь\tГрафа 3\tСтрока 2/ж\n3\tянварь\tГрафа 4\tПервая\n");
+
+    r = run({"--to", "3", "--definition", "1", "--order", "2", "--filled-only"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "1\tянварь- март\tГрафа 3\tПервая \n2\tянварь- март\tГрафа 4\tПервая \n"
+              "3\tянварь- март\tГрафа 3\tСтрока 2/ж \n"
+              "Береговой\t\t6\t6\t60\nОзерный\t\t605\t605\t0\nВсего \t\t611\t611\t60\n");
+}
+
 TEST_F(BreakdownCli, Refusals) {
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({"--mark", "2026/1/1/1"}).status, 2);

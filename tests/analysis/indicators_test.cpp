@@ -486,11 +486,13 @@ TEST_F(IndicatorFixture, FilledOnlyAndTheRankHandOff) {
 }
 
 TEST_F(IndicatorFixture, NosologiesWithTerritoryClassesAndFixedRows) {
-    table(1, 3, 2);
+    table(1, 4, 2);
     item(1, 0, 40, 0, 1, 1);                 // each row's cases
     item(1, 0, 40, 0, 2, 3, 3);              // ... and its districts' cases only (class 3)
     item(1, 0, 999, 1, 1, 2);                // the population, once for every row
-    values(kYear, 40, {value(5, 1, 3, 501, {10, 10}), value(900, 201, 3, 501, {4, 4}), value(310, 2, 3, 502, {6, 6})});
+    item(1, 0, 40, 502, 2, 4);               // a fixed row, added to every row
+    values(kYear, 40, {value(5, 1, 3, 501, {10, 10}), value(900, 201, 3, 501, {4, 4}), value(310, 2, 3, 502, {6, 6}),
+                       value(310, 2, 13, 502, {0, 100})});  // outside the range, no district filter set
     population(kYear);
     auto w = run(1);
     ASSERT_EQ(w->rows().size(), 2u);
@@ -499,6 +501,7 @@ TEST_F(IndicatorFixture, NosologiesWithTerritoryClassesAndFixedRows) {
     EXPECT_EQ(w->rows()[0].texts[0], "14,0");
     EXPECT_EQ(w->rows()[0].texts[1], "97000,0");  // whole districts' records only
     EXPECT_EQ(w->rows()[0].texts[2], "10,0");
+    EXPECT_EQ(w->rows()[0].texts[3], "6,0");
     EXPECT_EQ(w->title(), "Показатель 1: 2026г. период");
 }
 

@@ -197,6 +197,9 @@ Status districtTotals(Run& run, std::map<int, WorkingRow>& rows, std::vector<Wor
         std::map<int, double> population;
         if (Status st = districtPopulations(run, population); !st) return st;
         double all = 0, rural = 0;
+        // Group rows for groups 1-6 only: the cities, the district sum and
+        // the region have rows of their own, and an empty group-9 row would
+        // show nothing.
         std::array<std::optional<WorkingRow>, kLastProvinceGroup + 1> groupRows;
         for (WorkingRow& r : out) {
             if (r.key >= kRegionalUnitsEnd) continue;
@@ -279,6 +282,9 @@ Status readNosologies(Run& run, int rowsTable, std::vector<WorkingRow>& rows, pl
             }
             continue;
         }
+        // Every group but the population's keeps to the period range, a
+        // fixed row included, whatever the district filter: a count over
+        // other months would not match the rows it is set against.
         auto readInto = [&](int reportRow, std::array<double, kSlots>& slots) {
             return forEachRecord(run.inst, run.year, g.form, reportRow, [&](const data::Otchet& rec) {
                 if (!run.periodAdmits(g, rec.MES) || !territoryAdmits(rec)) return;
@@ -359,6 +365,8 @@ Status readChosenRow(const data::Installation& inst, const Definition& def, cons
         auto it = std::find(codes.begin(), codes.end(), params.rowCode);
         if (it != codes.end()) index = static_cast<size_t>(it - codes.begin());
     } else {
+        // Only the row is chosen here: marking rows would change nothing in
+        // the computation, so the window offers no marks.
         platform::PickRequest pick;
         pick.caption = "Строки";
         pick.name = "?STROKI";
@@ -544,11 +552,16 @@ Status computeAll(const data::Installation& inst, const registry::AnalysisReques
         return st;
     }
     const Definition& def = out.definition;
+    // The chosen mode decides whether a row is asked for: the types that
+    // allow only nosologies have had their mode set above, and every other
+    // type computing by districts or facilities needs the row its row-less
+    // sources read.
     if (params.mode != Mode::Nosologies && def.sources.front().row == 0) {
         if (Status st = readChosenRow(inst, def, params, request.year, ui, out.chosen); !st) return st;
     }
     out.populationColumn = params.mode == Mode::Districts && params.populationGroups && table.columns < 30;
-    // A series shows the table's last column: the indicator its steps lead to.
+    // A series shows the table's last column: the indicator its steps lead
+    // to, the columns before it being the counts it is made of.
     out.seriesColumn = static_cast<int>(def.columns.size());
 
     if (params.seriesFrom > 0) {
