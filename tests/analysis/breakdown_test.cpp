@@ -213,6 +213,23 @@ TEST_F(Breakdown, RowModeTakesTheCurrentTablesMarksOnly) {
     EXPECT_EQ(BreakdownFixture::units(result.rows[1]), std::vector<int64_t>{60});
     EXPECT_EQ(BreakdownFixture::units(result.rows[2]), std::vector<int64_t>{0});
     EXPECT_TRUE(w->grid().empty());
+
+    // The request's district or chosen reports keep the other facilities out.
+    auto inDistrict = fx.request(40, 1, 3);
+    inDistrict.district = 7;
+    auto chosen = fx.request(40, 1, 3);
+    chosen.chosen = {{310, 1}, {310, 2}, {310, 3}};
+    const std::pair<registry::AnalysisRequest, std::vector<int64_t>> filtered[] = {{inDistrict, {605, 0, 0}},
+                                                                                   {chosen, {6, 60, 0}}};
+    for (const auto& [request, expected] : filtered) {
+        auto f = fx.window(request);
+        f->doubleClick(0, 1);
+        f->setRowMode(true);
+        ASSERT_TRUE(f->done());
+        std::vector<int64_t> values;
+        for (const ResultRow& row : f->result().rows) values.push_back(BreakdownFixture::units(row)[0]);
+        EXPECT_EQ(values, expected) << (request.chosen.empty() ? "district" : "chosen reports");
+    }
 }
 
 TEST_F(Breakdown, MarkLimitUnmarkingAndUnmarkableColumns) {
@@ -235,6 +252,7 @@ TEST_F(Breakdown, MarkLimitUnmarkingAndUnmarkableColumns) {
     // A cell marked twice (a copy for another period) loses both marks.
     w->resetSelection();
     w->doubleClick(1, 2);
+    EXPECT_EQ(w->marks()[0].NAMESTR, "Строка 2/ж");  // the row's sex mark follows its name
     w->setPeriods(2, 3);
     w->copyMark();
     ASSERT_EQ(w->marks().size(), 2u);
@@ -305,6 +323,22 @@ TEST_F(Breakdown, DefinitionSavedAndLoadedInAnotherYear) {
     ASSERT_TRUE(old->done());
     EXPECT_EQ(BreakdownFixture::units(old->result().rows[0]), (std::vector<int64_t>{12, 12, 0}));
     EXPECT_TRUE(fx.ui.unexpected().empty());
+}
+
+TEST_F(Breakdown, MarkListShowsPeriodsAsDatesForDailyForms) {
+    auto w = fx.window(fx.request());
+    const int64_t d1 = data::dayNumber(2013, 2, 1), d2 = data::dayNumber(2013, 2, 5);
+    const struct {
+        Mark mark;
+        std::string from, to;
+    } cases[] = {{mark('m', 2026, 2, 3, "1", 1, 1), "2", "3"},
+                 {mark('d', 2013, d1, d2, "1", 1, 5), "01.02.13", "05.02.13"}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> line = w->markListLine(c.mark);
+        ASSERT_EQ(line.size(), BreakdownWindow::markListHeadings().size());
+        EXPECT_EQ(line[2], c.from);
+        EXPECT_EQ(line[3], c.to);
+    }
 }
 
 // Form 44 has one row, so its mark reads the whole value file by position,
