@@ -401,9 +401,12 @@ Status ControlRunWindow::control() {
 
 // --- Batch entry ------------------------------------------------------------
 
-Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views, const BatchRequest& request,
-                            bool& errors) {
-    errors = false;
+namespace {
+
+// The result lines of one batch request in the order found, and the heading
+// that names what it checked.
+Status runBatchRequest(const entry::ChooserContext& ctx, const BatchRequest& request, std::vector<RunResultLine>& lines,
+                       int& checked, std::string& heading) {
     std::vector<Subject> subjects;
     if (request.facility) {
         subjects.push_back(facilitySubject(*request.facility));
@@ -412,8 +415,6 @@ Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& view
         if (Status st = entry::listFacilities(ctx, request.district, facilities); !st) return st;
         for (const auto& f : facilities) subjects.push_back(facilitySubject(f));
     }
-    std::vector<RunResultLine> lines;
-    int checked = 0;
     for (const BatchForm& form : request.forms) {
         if (!form.marked) continue;
         Status st;
@@ -428,16 +429,39 @@ Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& view
         }
         if (!st) return reported(ctx, st);
     }
-    errors = !lines.empty();
     std::vector<int> forms;
     for (const BatchForm& form : request.forms) {
         if (form.marked) forms.push_back(form.form);
     }
-    std::string heading = formsText(forms) + ", период " + platform::formatNumber(request.period) + " " +
-                          platform::formatNumber(ctx.year) + " г.";
+    heading = formsText(forms) + ", период " + platform::formatNumber(request.period) + " " +
+              platform::formatNumber(ctx.year) + " г.";
     if (request.facility) heading += ", " + std::string(platform::trimRight(request.facility->name));
-    return showResults(ctx, views, RunScope::Facilities, false, request.fromFiles, checked > 0, std::move(lines), {},
-                       {}, std::move(heading));
+    return Status::ok();
+}
+
+}  // namespace
+
+Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views, const BatchRequest& request,
+                            bool& errors) {
+    return controlRunBatchEntry(ctx, views, std::vector<BatchRequest>{request}, errors);
+}
+
+Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views,
+                            const std::vector<BatchRequest>& requests, bool& errors) {
+    errors = false;
+    std::vector<RunResultLine> lines;
+    int checked = 0;
+    std::string heading;
+    bool fromFiles = true;
+    for (const BatchRequest& request : requests) {
+        std::string part;
+        if (Status st = runBatchRequest(ctx, request, lines, checked, part); !st) return st;
+        heading += (heading.empty() ? "" : "; ") + part;
+        fromFiles = fromFiles && request.fromFiles;
+    }
+    errors = !lines.empty();
+    return showResults(ctx, views, RunScope::Facilities, false, fromFiles, checked > 0, std::move(lines), {}, {},
+                       std::move(heading));
 }
 
 }  // namespace tavir::controls

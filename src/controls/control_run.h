@@ -177,4 +177,10 @@ struct BatchRequest {
 platform::Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views,
                                       const BatchRequest& request, bool& errors);
 
+// Several requests checked as one run (the periods of one export, or of one
+// facility's load): the user sees one outcome, a single "Ошибок нет" or
+// one results window holding the lines of every request.
+platform::Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views,
+                                      const std::vector<BatchRequest>& requests, bool& errors);
+
 }  // namespace tavir::controls

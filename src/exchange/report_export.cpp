@@ -326,26 +326,25 @@ bool ReportExport::exportMarked() {
         return true;
     }
     // Each form is checked at the period it is exported for: forms of one
-    // period go through the control run together.
-    std::map<int64_t, controls::BatchRequest> runs;
+    // period make one request, and the user sees the outcome of all of
+    // them at once.
+    std::map<int64_t, controls::BatchRequest> byPeriod;
     for (const ExportForm& f : forms_) {
         if (!f.marked) continue;
-        controls::BatchRequest& run = runs[f.period];
+        controls::BatchRequest& run = byPeriod[f.period];
         run.period = f.period;
         run.forms.push_back({f.form, true, f.name, {}});
-    }
-    const entry::ChooserContext ctx{installation_, ui_, year_, settings_};
-    bool errors = false;
-    for (auto& [period, run] : runs) {
         if (subject_.type == app::kSubjectFacility) {
             run.facility = entry::FacilityLine{subject_.facility, subject_.district, subject_.facilityLabel};
         } else if (subject_.type == app::kSubjectDistrict) {
             run.district = subject_.district;
         }
-        bool found = false;
-        if (!controls::controlRunBatchEntry(ctx, views_, run, found)) return true;
-        errors = errors || found;
     }
+    std::vector<controls::BatchRequest> runs;
+    for (auto& [period, run] : byPeriod) runs.push_back(std::move(run));
+    const entry::ChooserContext ctx{installation_, ui_, year_, settings_};
+    bool errors = false;
+    if (!controls::controlRunBatchEntry(ctx, views_, runs, errors)) return true;
     if (errors && ui_.ask(kControlErrors, kYesNo) != 1) return true;
 
     ExportRequest request{year_, subject_, settings_, forms_, state_.exchangePath()};

@@ -482,14 +482,15 @@ void ReportImport::loadFacility(int facility) {
         return report == byFacility->second.end() ? nullptr : &report->second;
     };
 
-    // Each form is checked at its own period, on the records it loads.
-    std::map<int64_t, controls::BatchRequest> runs;
+    // Each form is checked at its own period, on the records it loads; the
+    // user sees the outcome of all periods at once.
+    std::map<int64_t, controls::BatchRequest> byPeriod;
     int district = 0;
     for (const ImportFacility& f : scan_.facilities) {
         if (f.code == facility) district = f.district;
     }
     for (const ImportLine* line : lines) {
-        controls::BatchRequest& run = runs[line->period];
+        controls::BatchRequest& run = byPeriod[line->period];
         run.period = line->period;
         run.fromFiles = true;
         run.facility = entry::FacilityLine{facility, district, name};
@@ -500,13 +501,11 @@ void ReportImport::loadFacility(int facility) {
         }
         run.forms.push_back(std::move(form));
     }
+    std::vector<controls::BatchRequest> runs;
+    for (auto& [period, run] : byPeriod) runs.push_back(std::move(run));
     const entry::ChooserContext ctx{installation_, ui_, year_, subject_};
     bool errors = false;
-    for (auto& [period, run] : runs) {
-        bool found = false;
-        if (!controls::controlRunBatchEntry(ctx, views_, run, found)) return;
-        errors = errors || found;
-    }
+    if (!controls::controlRunBatchEntry(ctx, views_, runs, errors)) return;
     if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return;
 
     auto progress = ui_.progress(kImportFacilityCaption);

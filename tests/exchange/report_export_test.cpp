@@ -188,6 +188,17 @@ TEST_F(ReportExportTest, ResultLinesAndMessages) {
     EXPECT_TRUE(ui.unexpected().empty());
 }
 
+// Forms of three period types are checked each at its own period; the user
+// hears the outcome once.
+TEST_F(ReportExportTest, OneControlOutcomePerRun) {
+    auto& e = opened({10, 3, 0, true}, {1, 30, 40});
+    ASSERT_TRUE(e.exportMarked());
+    const auto messages = ui.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), controls::kNoErrors), 1) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages.back(), kDone);
+    EXPECT_TRUE(views.results.empty());
+}
+
 TEST_F(ReportExportTest, ExchangePaths) {
     // "\export\" is under the working directory; a path typed without its
     // final "\" is completed.

@@ -200,6 +200,20 @@ TEST_F(ReportImportTest, EachFacilityLoadsAfterItsOwnControlRun) {
     EXPECT_EQ(ui.messages().back(), std::string(kImportDone));
 }
 
+// Quarters 2 and 3 of one facility both fail their controls: the user sees
+// one results window holding the lines of both, and one question.
+TEST_F(ReportImportTest, OneControlOutcomePerFacility) {
+    exchangeFile("u284.dat", {{12, value(5, 284, 1, 2, 2, {1})}, {12, value(5, 284, 1, 3, 2, {2})},
+                              {111, value(5, 284, 1, 10, 1, {1})}});
+    auto& i = opened();
+    ui.answerAsk(2);
+    i.loadMarked();
+    EXPECT_EQ(ui.questions(), Strings{std::string(kImportControlErrors)});
+    ASSERT_EQ(views.results.size(), 1u);
+    EXPECT_EQ(views.results[0].lines().size(), 2u);
+    EXPECT_TRUE(i.results().empty());
+}
+
 // An existing report is replaced only on "ДА"; a line loads only its own
 // period, so the stored report of another period stays as it is.
 TEST_F(ReportImportTest, ExistingReportReplacedOnlyWhenTheUserAgrees) {
