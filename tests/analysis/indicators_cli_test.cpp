@@ -1,11 +1,15 @@
 #include "../demo/demo_fixture.h"
 #include "../support/cli_runner.h"
 
+#include "data/paths.h"
+#include "data/records.h"
 #include "platform/numeric_text.h"
 #include "platform/xlsx_workbook.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <sstream>
 
 namespace tavir::analysis {
@@ -100,9 +104,24 @@ TEST_F(IndicatorsCli, TextFileTablesBedsAndExcel) {
     EXPECT_EQ(rows[2].at(1), "Сахарный диабет");
     EXPECT_EQ(r.err, "");
 
+    // Table 14 is row 511 less row 512 ("-"): columns 1 and 2 into slots 1 and 4.
     r = run({"--form", "12", "--table", "14"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    std::map<int, std::array<double, 2>> sums;
+    for (int reportRow : {511, 512}) {
+        ASSERT_TRUE(data::RecordFile<data::Otchet>(data::Installation(demo::test::builtDemo().dir).valueFile(2026, 12))
+                        .forEachEqual("KEYCODSTR", {reportRow}, [&](const data::Otchet& o) {
+                            sums[reportRow][0] += o.DATA[0].toDouble();
+                            sums[reportRow][1] += o.DATA[1].toDouble();
+                        }));
+    }
+    ASSERT_GT(sums[512][0], 0);
+    rows = lines(r.out);
+    auto total = std::find_if(rows.begin(), rows.end(), [](const auto& l) { return l.size() > 1 && l[1] == "ВСЕГО "; });
+    ASSERT_NE(total, rows.end()) << r.out;
+    EXPECT_DOUBLE_EQ(number(total->at(2)), sums[511][0] - sums[512][0]);
+    EXPECT_DOUBLE_EQ(number(total->at(5)), sums[511][1] - sums[512][1]);
 
     r = run({"--form", "16", "--table", "10", "--from", "4", "--to", "6", "--mode", "facilities", "--filled-only"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -68,7 +68,7 @@ public:
     }
 
     // An indicator table of form 40 valid 2024-2030 with `columns` plain columns.
-    void table(int number, int columns, int type = 1, std::string namel = "2024 2030") {
+    void table(int number, int columns, int type = 1, std::string namel = "2024 2030", int special = 0) {
         data::Tabl t;
         t.UNICODT = number;
         t.CODFORM = 40;
@@ -77,6 +77,7 @@ public:
         t.NAMEL = std::move(namel);
         t.A = columns;
         t.TYPE = type;
+        t.SM = special;
         tables_.push_back(t);
         rewrite<data::Tabl>(dir() / "TablP.dat", tables_, data::label::tablP);
         for (int k = 1; k <= columns; ++k) {
@@ -198,7 +199,8 @@ TEST(IndicatorSteps, ConditionsOperationsAndDivisionByZero) {
         std::string fraction;
     } cases[] = {
         {"fraction 11 holds: 5 > 3", {step(3, 1, 0, kAssign), step(3, 2, 5, kDivide, 11, 1)}, 2, 3, 2, "2/3"},
-        {"fraction with numerator 0: slot 0, operation done", {step(3, 1, 0, kAssign), step(3, 2, 5, kDivide, 11, 1)}, 0, 3, 0, ""},
+        // T3 starts at 9: the step sets it to 0, then adds V = 3.
+        {"fraction with numerator 0: slot 0, operation done", {step(3, 0, 9, kAssign), step(3, 2, 5, kAdd, 11, 1)}, 0, 3, 3, ""},
         {"fraction 11 fails: 5 > 8 no", {step(3, 1, 0, kAssign), step(3, 2, 5, kDivide, 11, 1)}, 12, 8, 1.5, ""},
         {"set value 1 holds: 5 > 3", {step(3, 2, 5, kAssign, 1, 77)}, 1, 3, 77, ""},
         {"set value 2 holds: 3 = 3", {step(3, 2, 3, kAssign, 2, 7)}, 1, 3, 7, ""},
@@ -326,6 +328,59 @@ TEST_F(IndicatorFixture, RatePerThousandByDistrictWithTotals) {
     EXPECT_EQ(row(*w, "По районам")->texts[1], "17000,0");
     EXPECT_EQ(w->rows().front().code, "1");
     EXPECT_EQ(w->title(), "Показатель 1:");
+}
+
+TEST_F(IndicatorFixture, DistrictFilterAndChosenReportsInDistrictMode) {
+    table(1, 1);
+    item(1, 0, 40, 501, 1, 1);
+    values(kYear, 40, {value(5, 1, 3, 501, {30}), value(310, 2, 3, 501, {24}), value(77, 3, 3, 501, {5}),
+                       value(66, 101, 3, 501, {8}), value(900, 201, 3, 501, {6})});
+    const struct {
+        int district;
+        std::vector<registry::ReportRef> chosen;
+        std::string total;
+    } cases[] = {
+        {0, {}, "73,0"},
+        {2, {}, "24,0"},
+        {registry::kRuralDistricts, {}, "59,0"},       // 30 + 24 + 5
+        {registry::kCities, {}, "8,0"},                // 101 and 102
+        {registry::kMunicipalDistricts, {}, "67,0"},   // below 200
+        {0, {{5, 3}, {900, 3}}, "36,0"},               // the chosen reports' facilities only
+        {registry::kRuralDistricts, {{5, 3}, {66, 3}}, "30,0"},
+    };
+    for (const auto& c : cases) {
+        auto req = request();
+        req.district = c.district;
+        req.chosen = c.chosen;
+        auto w = run(1, {}, req);
+        EXPECT_EQ(row(*w, "ВСЕГО ")->texts[0], c.total) << c.district << " " << c.chosen.size();
+    }
+}
+
+TEST_F(IndicatorFixture, FractionTextsStandPerRowAndSlotWithTwoBlanks) {
+    // T3 = cases / population × 1000, or "cases/population" below 6000 people.
+    table(1, 3);
+    item(1, 0, 40, 501, 1, 1);
+    item(1, 0, 999, 1, 1, 2);
+    item(1, 1, 0, 0, 1, 3);
+    item(1, 2, 11, 1, 2, 3, 6000, kDivide);
+    item(1, 3, 0, 0, 0, 3, 1000, kMultiply);
+    population(kYear);
+    values(kYear, 40, {value(5, 1, 3, 501, {30}), value(310, 2, 3, 501, {24})});
+    auto w = run(1);
+    EXPECT_EQ(row(*w, "Первый")->texts[2], "  30/5000");
+    EXPECT_EQ(row(*w, "Первый")->values[2], 0);
+    EXPECT_EQ(row(*w, "Первый")->texts[0], "30,0");  // the other slots show their numbers
+    EXPECT_EQ(row(*w, "Второй")->texts[2], "2,0");    // 24 / 12000 × 1000
+}
+
+TEST_F(IndicatorFixture, WholeYearTableShowsColumnsUpToTheLastWithAValue) {
+    table(1, 4, 1, "2024 2030", kWholeYear);
+    for (int k = 1; k <= 4; ++k) item(1, 0, 40, 501, k, k);
+    values(kYear, 40, {value(5, 1, 3, 501, {4, 0, 7, 0})});
+    auto w = run(1);
+    ASSERT_EQ(w->columns().size(), 3u);  // the empty second column stays, the empty fourth goes
+    EXPECT_EQ(row(*w, "Первый")->texts, (std::vector<std::string>{"4,0", "", "7,0"}));
 }
 
 TEST_F(IndicatorFixture, PopulationGroupsGiveWeightedAverages) {
