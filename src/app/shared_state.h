@@ -48,8 +48,9 @@ public:
     }
 
     // The exchange path of the export and import windows: the last one used
-    // stays chosen for the next window while the program runs; blank until
-    // a window sets it.
+    // stays chosen for the next window while the program runs. It starts at
+    // the first removable drive; the export window replaces it with its
+    // first candidate, the import window only when it is blank.
     std::string exchangePath() const {
         std::lock_guard lock(mutex_);
         return exchangePath_;
@@ -62,7 +63,7 @@ public:
 private:
     mutable std::mutex mutex_;
     Subject subject_;
-    std::string exchangePath_;
+    std::string exchangePath_ = "A:\\";
 };
 
 // The one instance of the running program. Procedures take the state they

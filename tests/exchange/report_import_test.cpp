@@ -183,6 +183,24 @@ TEST_F(ReportImportTest, NothingToLoadSaysSo) {
     EXPECT_EQ(ui.messages(), (Strings{std::string(kNothingToImport), std::string(kNothingToImport)}));
 }
 
+// The program's exchange path starts at "A:\", which the import keeps like
+// any path used before; only a blank path takes the first candidate.
+TEST_F(ReportImportTest, ExchangePathStartsAtTheFirstDrive) {
+    data::User1 u;
+    u.TIPUSER = app::kSubjectRegion;
+    u.S1 = "\\mine\\";
+    std::filesystem::remove(fx.dir() / "USER1.dat");
+    fx.settings({u});
+    app::SharedState fresh;
+    ReportImport first(fx.installation(), fresh, ui, views);
+    ASSERT_TRUE(first.open().isOk());
+    EXPECT_EQ(first.exchangePath(), "A:\\");
+    fresh.setExchangePath("");
+    ReportImport blank(fx.installation(), fresh, ui, views);
+    ASSERT_TRUE(blank.open().isOk());
+    EXPECT_EQ(blank.exchangePath(), "\\mine\\");
+}
+
 // "все ЛПУ": each facility is checked on its own; 300's failing report is
 // kept out when the user declines, 284's loads.
 TEST_F(ReportImportTest, EachFacilityLoadsAfterItsOwnControlRun) {

@@ -82,6 +82,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("Загрузка отчетов на дискету"));
         auto* path = child<QComboBox>(w, "?PATH");
         QCOMPARE(path->itemText(path->count() - 1), QString("\\import\\"));
+        QCOMPARE(path->currentText(), QString("A:\\"));  // the program's start, before any export
         path->setEditText("\\import");
         child<QPushButton>(w, "?LOAD")->click();
         QCOMPARE(w->windowTitle(), QString("Загрузка отчетов "));
