@@ -38,9 +38,9 @@ int run(Context& ctx, const std::vector<std::string>& argv) {
         facility = args.integer("--facility");
         if (!facility) return usageError(ctx, "неверный код ЛПУ " + *args.value("--facility"));
     }
-    bool replace = false, continueOnErrors = false, otherYear = true;
+    bool replace = false, continueOnErrors = false, otherYear = false;
     if (!yesNo(args, "--replace", "no", replace)) return usageError(ctx, "--replace принимает yes или no");
-    if (!yesNo(args, "--other-year", "yes", otherYear)) return usageError(ctx, "--other-year принимает yes или no");
+    if (!yesNo(args, "--other-year", "no", otherYear)) return usageError(ctx, "--other-year принимает yes или no");
     const std::string onErrors = args.has("--on-errors") ? *args.value("--on-errors") : "stop";
     if (onErrors != "continue" && onErrors != "stop") {
         return usageError(ctx, "--on-errors принимает continue или stop");
@@ -129,7 +129,7 @@ extern const Command importCommand{
     "  --facility Ф, --all      отчеты одного ЛПУ или всех (одно ЛПУ в файлах - без них)\n"
     "  --replace yes|no         удалять ли существующий отчет (по умолчанию no)\n"
     "  --on-errors continue|stop  ответ на вопрос об ошибках контроля (по умолчанию stop)\n"
-    "  --other-year yes|no      загружать ли файлы, выгруженные в другом рабочем году (по умолчанию yes)\n"
+    "  --other-year yes|no      загружать ли файлы, выгруженные в другом рабочем году (по умолчанию no)\n"
     "  --move                   после загрузки переместить файлы в папку impfile\n",
     run,
 };

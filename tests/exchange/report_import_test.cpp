@@ -1,6 +1,7 @@
 #include "exchange/report_import.h"
 
 #include "../controls/controls_fixture.h"
+#include "../support/cli_runner.h"
 #include "exchange/exchange_file.h"
 #include "platform/number_format.h"
 #include "platform/scripted_interaction.h"
@@ -417,4 +418,38 @@ TEST_F(ReportImportTest, MoveKeepsFilesAlreadyThere) {
     std::getline(older, text);
     EXPECT_EQ(text, "older c_1");
     EXPECT_EQ(ui.messages().back(), "Не перемещены в " + impfile.string() + ": c.dat");
+}
+
+// tavir-cli import: the list's columns, one facility's result lines, an
+// existing report kept by default, another year's file refused by default.
+TEST_F(ReportImportTest, CommandLine) {
+    store(111, {value(5, 284, 1, 10, 5, {7})});
+    exchangeFile("a.dat", {{111, value(5, 284, 1, 10, 1, {1})}, {111, value(5, 300, 1, 10, 1, {2})}});
+    exchangeFile("b.dat", {{111, value(6, 601, 1, 10, 1, {3})}}, 2013);
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--workdir", fx.dir().string(), "--year", "2014", "import", "--from", "\\import"});
+        return tavir::testing::runCli(args, fx.dir());
+    };
+    auto r = run({"--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "111\t10\t284\tЦРБ\ta.dat\n111\t10\t300\tБольница А\ta.dat\n"
+                     "111\t10\t601\tОзерная ЦРБ\tb.dat (2013)\n");
+
+    r = run({"--facility", "284"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "10\t111\tМесячная 111\t284\tЦРБ\tУДАЛИТЕ СТАРЫЙ ОТЧЕТ \n");
+    EXPECT_EQ(stored(111, 284, 10), Strings{"1/5: 7"});
+
+    r = run({"--facility", "300"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "10\t111\tМесячная 111\t300\tБольница А\t1\n");
+    EXPECT_EQ(stored(111, 300, 10), Strings{"1/1: 2"});
+
+    r = run({"--facility", "601"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "10\t111\tМесячная 111\t601\tОзерная ЦРБ\tФАЙЛ 2013 ГОДА НЕ ЗАГРУЖЕН\n");
+    EXPECT_EQ(stored(111, 601, 10), Strings{});
+    r = run({"--facility", "601", "--other-year", "yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "10\t111\tМесячная 111\t601\tОзерная ЦРБ\t1\n");
 }
