@@ -1,6 +1,6 @@
 // Exchange files damaged in every way a transfer or a hostile sender can
-// damage them: each variant is refused with a message or loaded whole, the
-// value file stays sound, and no report is left half replaced.
+// damage them: each variant is refused with a message naming the file and
+// nothing of it stored, or loaded whole; the value file stays sound.
 #include "exchange/report_import.h"
 
 #include "../controls/controls_fixture.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <random>
@@ -34,8 +35,9 @@ public:
     std::vector<std::string> messages;
 };
 
-using Report = std::vector<std::string>;                  // "table/row: values" lines in row order
-using Reports = std::map<std::pair<int64_t, int>, Report>;  // (period, facility) → report
+using Report = std::vector<std::string>;  // "table/row: values" lines in row order
+using Key = std::pair<int64_t, int>;       // period, facility
+using Reports = std::map<Key, Report>;
 
 std::string recordText(int table, int row, const std::array<platform::Decimal, 35>& values) {
     std::string text = std::to_string(table) + "/" + std::to_string(row) + ":";
@@ -52,9 +54,9 @@ Reports storedReports(const std::filesystem::path& valueFile) {
     return out;
 }
 
-// What a clean read of the file gives for form 111, the first record of a
-// row winning as the value file's unique key has it; none when the file
-// does not read cleanly.
+// What a clean read of the file gives for form 111 (the year's only form),
+// the first record of a row winning as the value file's unique key has it;
+// none when the file does not read cleanly.
 std::optional<Reports> cleanContent(const std::filesystem::path& file) {
     data::RecordFile<data::Ot2> f(file, data::label::ot2);
     if (!f.open(platform::OpenMode::Foreign)) return std::nullopt;
@@ -184,21 +186,37 @@ TEST(ImportMutationTest, EveryVariantIsRefusedOrLoadedWhole) {
             import.markAll(true);
             import.loadMarked();
         }
-        ASSERT_FALSE(ui.messages.empty()) << "variant " << i << " passed without a word";
+        const Reports after = storedReports(valueFile);
 
-        Reports expected = before;
-        for (const auto& r : import.results()) {
-            ASSERT_TRUE(content) << "variant " << i << " loaded from a file that does not read cleanly";
-            ASSERT_TRUE(content->count({r.period, r.facility})) << "variant " << i;
-            expected[{r.period, r.facility}] = content->at({r.period, r.facility});
-            ++loaded;
+        if (!content) {
+            // Refused: the user is told which file, and nothing of it is stored.
+            ASSERT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(),
+                                    [](const std::string& m) { return m.find("u284.dat") != std::string::npos; }))
+                << "variant " << i << " refused without naming the file: " << ::testing::PrintToString(ui.messages);
+            ASSERT_TRUE(import.results().empty()) << "variant " << i;
+            ASSERT_EQ(after, before) << "variant " << i;
+            ++refused;
+        } else {
+            // Loaded whole: every report of the file stored as the file holds
+            // it, each told by its result line; a line of a form the year
+            // does not have is not told as stored.
+            Reports expected = before;
+            for (const auto& [key, report] : *content) expected[key] = report;
+            ASSERT_EQ(after, expected) << "variant " << i;
+            std::map<Key, std::string> told;
+            for (const auto& r : import.results()) {
+                ASSERT_EQ(r.form, 111) << "variant " << i << " stored form " << r.form;
+                told[{r.period, r.facility}] = r.outcome;
+            }
+            std::map<Key, std::string> wanted;
+            for (const auto& [key, report] : *content) wanted[key] = std::to_string(report.size());
+            ASSERT_EQ(told, wanted) << "variant " << i;
+            if (!content->empty()) ++loaded;
         }
-        if (import.results().empty()) ++refused;
         data::RecordFile<data::Otchet> check(valueFile);
         ASSERT_TRUE(check.open().isOk());
         ASSERT_TRUE(check.check().isOk()) << "variant " << i;
         check.close();
-        ASSERT_EQ(storedReports(valueFile), expected) << "variant " << i;
     }
     // Both outcomes occur: the variants are not all refused nor all harmless.
     EXPECT_GT(refused, 100);
