@@ -26,6 +26,19 @@ int districtReport(int district) { return 21000 + district; }
 // Districts and cities report district-level forms; the regional units do not.
 bool reportsAsDistrict(int code) { return code < 200; }
 
+// Wards whose flow departs from the usual one so that the lethality
+// indicator (table 11, facility mode, row 2) shows its conditions: in the
+// year in progress the beds of the oncology dispensary are palliative, more
+// of those leaving them die than are discharged; the MVD hospital's small
+// therapeutic ward closed at that new year, its last few patients leaving in
+// January, one of them dying.
+constexpr int kPalliativeFacility = 4003, kClosingWardFacility = 4502, kTherapeuticProfile = 2;
+constexpr int64_t kSmallWardBeds = 5;
+constexpr double kPalliativeStay = 30;  // days: a bed serves about one patient a month
+// One mother dies in the city of Tarvin in March of the year in progress, a
+// rate per 1000 inhabitants small enough for adaptive decimals (table 15).
+constexpr int kMaternalDeathDistrict = 101, kMaternalDeathMonth = 3;
+
 int64_t floorStep(double milli, int64_t step) {
     if (milli <= 0) return 0;
     return static_cast<int64_t>(std::floor(milli / double(step))) * step;
@@ -285,8 +298,10 @@ void Generator::hospital(const Facility& f) {
         int64_t beds, patients, bedsAtYearStart;
     };
     std::map<int, State> state;
+    auto closingWard = [&](int p) { return f.rec.UNICOD == kClosingWardFacility && p == kTherapeuticProfile; };
     for (int p : f.profiles) {
-        const int64_t beds = std::max<int64_t>(5, std::llround(f.size * kProfiles.at(p).bedsPerSize * rng.uniform(0.8, 1.2)));
+        int64_t beds = std::max<int64_t>(5, std::llround(f.size * kProfiles.at(p).bedsPerSize * rng.uniform(0.8, 1.2)));
+        if (closingWard(p)) beds = kSmallWardBeds;
         state[p] = {beds, std::llround(double(beds) * rng.uniform(0.6, 0.85)), beds};
     }
     for (int year = kFirstYear; year <= kLastYear; ++year) {
@@ -300,13 +315,24 @@ void Generator::hospital(const Facility& f) {
             const int days = daysInMonth(year, int(month));
             const double season = (month <= 2 || month == 12) ? 1.05 : (month >= 6 && month <= 8 ? 0.9 : 1.0);
             for (auto& [p, s] : state) {
+                // The special wards draw as every ward does, so that the other
+                // wards' numbers stay as they were.
                 if (rng.chance(0.06)) s.beds = std::max<int64_t>(5, s.beds + rng.between(-5, 5));
+                const bool closing = closingWard(p);
+                const bool palliative = year == kLastYear && f.rec.UNICOD == kPalliativeFacility && p == kTherapeuticProfile;
+                // Without beds the ward admits no one and empties in its first month.
+                if (closing) s.beds = year == kLastYear ? 0 : kSmallWardBeds;
                 const double occupancy = std::min(0.98, rng.uniform(0.78, 0.95) * season);
                 const int64_t start = s.patients;
-                const int64_t admitted = std::llround(double(s.beds) * days * occupancy / kProfiles.at(p).stay * rng.uniform(0.95, 1.05));
+                const double stay = palliative ? kPalliativeStay : kProfiles.at(p).stay;
+                const int64_t admitted = std::llround(double(s.beds) * days * occupancy / stay * rng.uniform(0.95, 1.05));
                 const int64_t end = std::min<int64_t>(start + admitted, std::llround(double(s.beds) * occupancy * rng.uniform(0.85, 1.0)));
                 const int64_t left = start + admitted - end;
-                const int64_t died = static_cast<int64_t>(std::floor(double(left) * rng.uniform(0.004, 0.025)));
+                int64_t died = static_cast<int64_t>(std::floor(double(left) * rng.uniform(0.004, 0.025)));
+                // Someone is discharged wherever someone dies, and a month's
+                // deaths stay below the beds, as the controls of form 016/у require.
+                if (closing && year == kLastYear) died = left >= 2 ? 1 : 0;
+                if (palliative) died = left < 2 ? 0 : std::min(left - std::max<int64_t>(1, left * 3 / 10), s.beds - 1);
                 const int64_t discharged = left - died;
                 const int64_t bedDays = std::llround(double(start + end) / 2 * days);
                 const std::string row = std::to_string(p);
@@ -614,7 +640,8 @@ void Generator::births(const DistrictInfo& d) {
             const int64_t infants = rng.roundRandom(double(born) * rng.uniform(0.003, 0.007), 1);
             const int64_t early = std::min(infants, rng.roundRandom(double(infants) * rng.uniform(0.3, 0.6), 1));
             const int64_t still = rng.roundRandom(double(born) * 0.004, 1);
-            const int64_t mothers = rng.chance(double(born) / 40000) ? 1 : 0;
+            int64_t mothers = rng.chance(double(born) / 40000) ? 1 : 0;
+            if (d.code == kMaternalDeathDistrict && year == kLastYear && month == kMaternalDeathMonth) mothers = 1;
             const std::array<int64_t, 5> month_{born, infants, early, still, mothers};
             Report report(fr, year, districtReport(d.code), d.code, month);
             for (int r = 0; r < 5; ++r) {
@@ -669,6 +696,17 @@ void Generator::violate() {
            [](const FormRef& f, Report& r) { r.at(f, 2000, "7", 1) += 12 * kMilli; });
     change(kLastYear, 950, districtReport(5), 4, "ContrStr ContrGr", "стр.3 за месяц больше стр.2: умерших в 0–6 суток больше умерших до 1 года",
            [](const FormRef& f, Report& r) { r.at(f, 1, "3", 1) = r.at(f, 1, "2", 1) + kMilli; });
+    // Not an edit: the palliative beds (see hospital()) lose more patients
+    // than they discharge, which the yearly inter-form rule 4 reports.
+    if (auto it = out_.files.find({kLastYear, 16}); it != out_.files.end()) {
+        const auto last = std::find_if(it->second.rbegin(), it->second.rend(),
+                                       [](const Report& r) { return r.facility == kPalliativeFacility; });
+        if (last != it->second.rend()) {
+            out_.violations.push_back({kLastYear, 16, kPalliativeFacility, last->period, "ContrMF",
+                                       "с начала года умерших больше, чем выписанных: койки паллиативные "
+                                       "(межформенный контроль 4; показатель 11 — 100)"});
+        }
+    }
 }
 
 // Reports that travel to the region in the files of the import folder

@@ -75,6 +75,46 @@ TEST_F(IndicatorsCli, DistrictRatesAgreeWithTheirCasesAndPopulation) {
     EXPECT_TRUE(total);
 }
 
+// What the demo holds for the rules that only some data shows.
+TEST_F(IndicatorsCli, DemoFillsSmallPopulationGroupsConditionsAndAdaptiveDecimals) {
+    auto byName = [](const std::vector<std::vector<std::string>>& rows, std::string_view part) {
+        auto it = std::find_if(rows.begin() + 2, rows.end(),
+                               [&](const auto& l) { return l.size() > 1 && l[1].find(part) != std::string::npos; });
+        return it == rows.end() ? std::vector<std::string>{} : *it;
+    };
+    // Districts of about 8 200 and 13 400 people head groups I and II.
+    auto r = run({"--form", "12", "--table", "1", "--population-groups"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rows = lines(r.out);
+    EXPECT_EQ(rows.at(2).at(1), "Березовский");
+    EXPECT_EQ(rows.at(3).at(1), "  в среднем по группе I");
+    EXPECT_EQ(rows.at(4).at(1), "Луговской");
+    EXPECT_EQ(rows.at(5).at(1), "  в среднем по группе II");
+
+    // Lethality by facility: the closed ward's few discharged give a
+    // fraction, the palliative beds' deaths above the discharged give 100.
+    r = run({"--form", "16", "--table", "11", "--from", "1", "--to", "11", "--row", "2", "--mode", "facilities"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    rows = lines(r.out);
+    const auto closed = byName(rows, "МВД"), palliative = byName(rows, "онкологический");
+    ASSERT_EQ(closed.size(), 6u) << r.out;
+    ASSERT_EQ(palliative.size(), 6u) << r.out;
+    EXPECT_LT(number(closed[3]), 5);
+    EXPECT_EQ(closed[5], "  " + closed[2] + "/" + closed[3]);
+    EXPECT_GT(number(palliative[2]), number(palliative[3]));
+    EXPECT_EQ(palliative[5], "100,00");
+
+    // Maternal deaths per 1000 of the region: ten-thousandths, shown with four decimals.
+    r = run({"--form", "950", "--table", "15", "--from", "1", "--to", "11"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto total = byName(lines(r.out), "ВСЕГО ");
+    ASSERT_EQ(total.size(), 5u) << r.out;
+    EXPECT_GE(number(total[2]), 1);
+    EXPECT_LT(number(total[4]), 0.005);
+    EXPECT_EQ(total[4].size(), std::string("0,0006").size()) << total[4];
+    EXPECT_NEAR(number(total[4]), number(total[2]) / number(total[3]) * 1000, 0.00005);
+}
+
 TEST_F(IndicatorsCli, ChosenRowRefusedModesAndTerritoryClasses) {
     auto r = run({"--form", "16", "--table", "11", "--from", "1", "--to", "11"});
     EXPECT_EQ(r.status, 1);

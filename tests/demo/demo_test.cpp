@@ -109,7 +109,7 @@ protected:
 TEST_F(DemoTest, WritesEveryFileOfBothYearsAndOfTheWorkingDirectory) {
     const DemoSummary& s = builtDemo().summary;
     EXPECT_EQ(s.facilities, kFacilities);
-    EXPECT_EQ(s.violations.size(), 6u);
+    EXPECT_EQ(s.violations.size(), 7u);
     EXPECT_EQ(s.importFiles.size(), 6u);
     const Installation in = inst();
     for (int year : kYears) {
