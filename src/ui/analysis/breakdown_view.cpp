@@ -31,7 +31,7 @@ namespace tavir::ui {
 
 namespace {
 
-constexpr int kHelpTopic = 2;  // "Своды, разрезы и показатели"
+constexpr int kHelpTopic = 3;  // "Своды, разрезы и показатели" of the help file
 
 // Dialog units are a quarter of the average character width.
 int pixels(const QWidget* w, int units) { return units * w->fontMetrics().averageCharWidth() / 4 + 8; }
