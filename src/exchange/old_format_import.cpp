@@ -163,7 +163,6 @@ bool OldFormatImport::load(bool skipCheck) {
         return true;
     }
     results_.clear();
-    // One control run per period of the marked files.
     std::map<int64_t, controls::BatchRequest> runs;
     for (const OldFormatFile& f : files_) {
         if (!f.MARK) continue;
@@ -177,13 +176,13 @@ bool OldFormatImport::load(bool skipCheck) {
         }
         run.forms.push_back({f.UNICODFOR, true, f.NAMEFOR, f.PATH});
     }
+    // Each period's files are checked at their own period, with one outcome
+    // shown for them all.
+    std::vector<controls::BatchRequest> requests;
+    for (auto& [period, run] : runs) requests.push_back(std::move(run));
     const entry::ChooserContext ctx{installation_, ui_, year_, subject_};
     bool errors = false;
-    for (auto& [period, run] : runs) {
-        bool found = false;
-        if (Status st = controls::controlRunBatchEntry(ctx, views_, run, found); !st) return false;
-        errors = errors || found;
-    }
+    if (Status st = controls::controlRunBatchEntry(ctx, views_, requests, errors); !st) return false;
     if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return true;
     auto progress = ui_.progress(kImportFacilityCaption);
     int64_t done = 0;

@@ -86,7 +86,9 @@ TEST(FileLabels, FromFileNames) {
     };
     for (auto [name, expected] : cases) {
         EXPECT_EQ(labelForFileName(name), expected) << name;
-        if (*expected) EXPECT_NE(findFile(labelForFileName(name)), nullptr) << name;
+        if (*expected) {
+            EXPECT_NE(findFile(labelForFileName(name)), nullptr) << name;
+        }
     }
 }
 

@@ -273,7 +273,9 @@ TEST_F(ImportRoundTripTest, KilledLoadLeavesEveryReportWhole) {
         }
         int status = 0;
         waitpid(child, &status, 0);
-        if (delay < 0) ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (delay < 0) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
 
         data::RecordFile<data::Otchet> after16(valueFile);
         ASSERT_TRUE(after16.open().isOk());

@@ -247,7 +247,9 @@ TEST_F(ReportImportTest, ExistingReportReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(ui.questions(), (Strings{"ОТЧЕТ ЛПУ 284 по форме 111 за 10 существует. |УДАЛИТЬ старый ОТЧЕТ ?",
                                        "ОТЧЕТ ЛПУ 284 по форме 111 за 11 существует. |УДАЛИТЬ старый ОТЧЕТ ?"}));
     for (const auto& e : ui.events()) {
-        if (e.kind == platform::ScriptedInteraction::Event::Ask) EXPECT_EQ(e.safe, 2) << e.text;  // Enter keeps it
+        if (e.kind == platform::ScriptedInteraction::Event::Ask) {
+            EXPECT_EQ(e.safe, 2) << e.text;  // Enter keeps it
+        }
     }
     EXPECT_EQ(results(i), (Strings{"10 111 284 ЦРБ: УДАЛИТЕ СТАРЫЙ ОТЧЕТ ", "11 111 284 ЦРБ: УДАЛИТЕ СТАРЫЙ ОТЧЕТ "}));
     EXPECT_EQ(stored(111, 284, 10), (Strings{"1/1: 7", "1/5: 7"}));
