@@ -144,18 +144,7 @@ void BM_IndicatorDistrictsYear(benchmark::State& state) {
 BENCHMARK(BM_IndicatorDistrictsYear)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteGroupByDistrict(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(columnFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, groupByDistrict().c_str(), -1, &stmt, nullptr);
-    for (auto _ : state) {
-        int64_t total = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) total += sqlite3_column_int64(stmt, 1);
-        sqlite3_reset(stmt);
-        benchmark::DoNotOptimize(total);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    timeSqliteQuery(state, columnFile(), groupByDistrict());
 }
 BENCHMARK(BM_SqliteGroupByDistrict)->Unit(benchmark::kMillisecond);
 
@@ -173,18 +162,7 @@ void BM_SqliteGroupByDistrictRowIndex(benchmark::State& state) {
         if (!ok) std::abort();
         return p;
     }();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(indexed.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, groupByDistrict().c_str(), -1, &stmt, nullptr);
-    for (auto _ : state) {
-        int64_t total = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) total += sqlite3_column_int64(stmt, 1);
-        sqlite3_reset(stmt);
-        benchmark::DoNotOptimize(total);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    timeSqliteQuery(state, indexed, groupByDistrict());
 }
 BENCHMARK(BM_SqliteGroupByDistrictRowIndex)->Unit(benchmark::kMillisecond);
 

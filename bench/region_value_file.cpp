@@ -5,10 +5,10 @@
 #include "data/records.h"
 #include "platform/keyed_file.h"
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <sqlite3.h>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -185,6 +185,21 @@ const std::filesystem::path& regionInstallation() {
         return d;
     }();
     return dir;
+}
+
+void timeSqliteQuery(benchmark::State& state, const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    for (auto _ : state) {
+        int64_t total = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) total += sqlite3_column_int64(stmt, 1);
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 }  // namespace tavir::bench

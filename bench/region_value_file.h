@@ -6,6 +6,11 @@
 #include "platform/layout.h"
 
 #include <filesystem>
+#include <string>
+
+namespace benchmark {
+class State;
+}
 
 namespace tavir::bench {
 
@@ -25,6 +30,10 @@ const std::filesystem::path& regionValueFile();
 // value (DATA1 … DATA35) and one index (MES, CODUCH, UNICODSTR): what
 // SQLite's own queries are timed on beside ours.
 const std::filesystem::path& columnFile();
+
+// Times SQLite's own `sql` on the database at `path`, read to its last row
+// each iteration.
+void timeSqliteQuery(benchmark::State& state, const std::filesystem::path& path, const std::string& sql);
 
 // A working directory around that file: year kBenchYear with the monthly
 // form 12 whose value file it is (tables 1000 to 1003, 25 plain value

@@ -82,18 +82,7 @@ std::string groupBySums() {
 }
 
 void BM_SqliteGroupBySums(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(columnFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, groupBySums().c_str(), -1, &stmt, nullptr);
-    for (auto _ : state) {
-        int64_t total = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) total += sqlite3_column_int64(stmt, 1);
-        sqlite3_reset(stmt);
-        benchmark::DoNotOptimize(total);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    timeSqliteQuery(state, columnFile(), groupBySums());
 }
 BENCHMARK(BM_SqliteGroupBySums)->Unit(benchmark::kMillisecond);
 
