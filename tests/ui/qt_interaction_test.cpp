@@ -244,6 +244,7 @@ void QtInteractionTest::enterTextGivesTheTextOrNone() {
     ui::QtInteraction port(nullptr, positions());
     whenOpen("EnterText", [](QWidget* dialog) {
         QCOMPARE(dialog->windowTitle(), QString("Разрез"));
+        QCOMPARE(qobject_cast<QInputDialog*>(dialog)->okButtonText(), QString("Продолжить"));
         auto* entry = dialog->findChild<QLineEdit*>();
         QCOMPARE(entry->text(), QString("старое"));
         entry->selectAll();
@@ -251,8 +252,12 @@ void QtInteractionTest::enterTextGivesTheTextOrNone() {
         QTest::keyClick(entry, Qt::Key_Return);
     });
     QCOMPARE(port.enterText("Разрез", "Имя:", "старое"), std::optional<std::string>("Койки 2014"));
-    whenOpen("EnterText", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    QCOMPARE(port.enterText("Разрез", "Имя:", ""), std::optional<std::string>());
+    // A caller may name the accepting button ("Добавить" of the breakdown's name window).
+    whenOpen("EnterText", [](QWidget* dialog) {
+        QCOMPARE(qobject_cast<QInputDialog*>(dialog)->okButtonText(), QString("Добавить"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QCOMPARE(port.enterText("Название разреза", "Имя:", "", "Добавить"), std::optional<std::string>());
 }
 
 void QtInteractionTest::progressCanBeCancelled() {
