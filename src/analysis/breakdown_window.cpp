@@ -197,6 +197,21 @@ void BreakdownWindow::setPeriods(int64_t from, int64_t to) {
 
 void BreakdownWindow::sortMarks() { analysis::sortMarks(marks_, order_); }
 
+bool BreakdownWindow::ofCell(const Mark& m, const GridRow& row, int valueIndex) const {
+    const data::Tabl* t = table();
+    return t && m.YEAR == year_ && m.FORMA == form_.UNICOD && m.CODTABL == t->CODTABL && m.UNICODSTR == row.UNICODSTR &&
+           m.GR == valueIndex;
+}
+
+std::vector<size_t> BreakdownWindow::marksOfCell(int row, int valueIndex) const {
+    std::vector<size_t> out;
+    if (row < 0 || row >= static_cast<int>(grid_.size())) return out;
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        if (ofCell(marks_[i], grid_[static_cast<size_t>(row)], valueIndex)) out.push_back(i);
+    }
+    return out;
+}
+
 void BreakdownWindow::toggle(int row, int k) {
     const data::Tabl* t = table();
     if (!t || row < 0 || row >= static_cast<int>(grid_.size()) || k < 1 || k > std::min(t->A, kMarkableColumns)) {
@@ -207,10 +222,7 @@ void BreakdownWindow::toggle(int row, int k) {
     bool& cell = r.DATA[static_cast<size_t>(k - 1)];
     if (cell) {
         cell = false;
-        std::erase_if(marks_, [&](const Mark& m) {
-            return m.YEAR == year_ && m.FORMA == form_.UNICOD && m.CODTABL == t->CODTABL && m.UNICODSTR == r.UNICODSTR &&
-                   m.GR == k;
-        });
+        std::erase_if(marks_, [&](const Mark& m) { return ofCell(m, r, k); });
         selected_ = -1;
         sortMarks();
         return;

@@ -101,6 +101,9 @@ public:
     void doubleClick(int row, int valueIndex);
 
     const std::vector<Mark>& marks() const { return marks_; }
+    // The indices of the marks of grid row `row`, value column `valueIndex`
+    // (from 1) in the shown year, form and table, whatever their periods.
+    std::vector<size_t> marksOfCell(int row, int valueIndex) const;
     // The mark selected in the mark list, -1 for none.
     void selectMark(int index) { selected_ = index; }
     int selectedMark() const { return selected_; }
@@ -166,6 +169,7 @@ private:
     platform::Status readForm(int year, int code);
     platform::Status buildGrid();
     void toggle(int row, int valueIndex);
+    bool ofCell(const Mark& m, const GridRow& row, int valueIndex) const;
     void redrawMarks();
     void sortMarks();
 

@@ -94,11 +94,8 @@ bool markCell(analysis::BreakdownWindow& window, const MarkArg& m, std::string& 
     if (row->DATA[static_cast<size_t>(valueIndex - 1)]) {
         const bool annual = window.periodType() == 0;
         int same = -1;
-        for (size_t i = 0; i < window.marks().size(); ++i) {
+        for (size_t i : window.marksOfCell(static_cast<int>(row - grid.begin()), valueIndex)) {
             const analysis::Mark& k = window.marks()[i];
-            if (k.YEAR != m.year || k.FORMA != window.table()->CODFORM || k.CODTABL != m.table ||
-                k.UNICODSTR != row->UNICODSTR || k.GR != valueIndex)
-                continue;
             if (annual || (k.MES1 == m.mes1 && k.MES2 == m.mes2)) return true;  // the same mark given twice
             same = static_cast<int>(i);
         }
