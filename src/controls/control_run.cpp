@@ -443,17 +443,17 @@ Status runBatchRequest(const entry::ChooserContext& ctx, const BatchRequest& req
 
 Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views, const BatchRequest& request,
                             bool& errors) {
-    return controlRunBatchEntry(ctx, views, std::vector<BatchRequest>{request}, errors);
+    return controlRunBatchEntry(ctx, views, std::map<int64_t, BatchRequest>{{request.period, request}}, errors);
 }
 
 Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views,
-                            const std::vector<BatchRequest>& requests, bool& errors) {
+                            const std::map<int64_t, BatchRequest>& byPeriod, bool& errors) {
     errors = false;
     std::vector<RunResultLine> lines;
     int checked = 0;
     std::string heading;
     bool fromFiles = true;
-    for (const BatchRequest& request : requests) {
+    for (const auto& [period, request] : byPeriod) {
         std::string part;
         if (Status st = runBatchRequest(ctx, request, lines, checked, part); !st) return st;
         heading += (heading.empty() ? "" : "; ") + part;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,10 +178,11 @@ struct BatchRequest {
 platform::Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views,
                                       const BatchRequest& request, bool& errors);
 
-// Several requests checked as one run (the periods of one export, or of one
-// facility's load): the user sees one outcome, a single "Ошибок нет" or
-// one results window holding the lines of every request.
+// Requests of several periods checked as one run (the periods of one
+// export, or of one facility's load), by period: the user sees one outcome,
+// a single "Ошибок нет" or one results window holding the lines of every
+// request.
 platform::Status controlRunBatchEntry(const entry::ChooserContext& ctx, ControlViews& views,
-                                      const std::vector<BatchRequest>& requests, bool& errors);
+                                      const std::map<int64_t, BatchRequest>& byPeriod, bool& errors);
 
 }  // namespace tavir::controls

@@ -178,11 +178,9 @@ bool OldFormatImport::load(bool skipCheck) {
     }
     // Each period's files are checked at their own period, with one outcome
     // shown for them all.
-    std::vector<controls::BatchRequest> requests;
-    for (auto& [period, run] : runs) requests.push_back(std::move(run));
     const entry::ChooserContext ctx{installation_, ui_, year_, subject_};
     bool errors = false;
-    if (Status st = controls::controlRunBatchEntry(ctx, views_, requests, errors); !st) return false;
+    if (Status st = controls::controlRunBatchEntry(ctx, views_, runs, errors); !st) return false;
     if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return true;
     auto progress = ui_.progress(kImportFacilityCaption);
     int64_t done = 0;

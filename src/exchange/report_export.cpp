@@ -340,11 +340,9 @@ bool ReportExport::exportMarked() {
             run.district = subject_.district;
         }
     }
-    std::vector<controls::BatchRequest> runs;
-    for (auto& [period, run] : byPeriod) runs.push_back(std::move(run));
     const entry::ChooserContext ctx{installation_, ui_, year_, settings_};
     bool errors = false;
-    if (!controls::controlRunBatchEntry(ctx, views_, runs, errors)) return true;
+    if (!controls::controlRunBatchEntry(ctx, views_, byPeriod, errors)) return true;
     if (errors && ui_.ask(kControlErrors, kYesNo) != 1) return true;
 
     ExportRequest request{year_, subject_, settings_, forms_, state_.exchangePath()};

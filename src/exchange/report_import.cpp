@@ -501,11 +501,9 @@ void ReportImport::loadFacility(int facility) {
         }
         run.forms.push_back(std::move(form));
     }
-    std::vector<controls::BatchRequest> runs;
-    for (auto& [period, run] : byPeriod) runs.push_back(std::move(run));
     const entry::ChooserContext ctx{installation_, ui_, year_, subject_};
     bool errors = false;
-    if (!controls::controlRunBatchEntry(ctx, views_, runs, errors)) return;
+    if (!controls::controlRunBatchEntry(ctx, views_, byPeriod, errors)) return;
     if (errors && ui_.ask(kImportControlErrors, kYesNo) != 1) return;
 
     auto progress = ui_.progress(kImportFacilityCaption);
