@@ -73,7 +73,8 @@ int64_t CliInteraction::period(const platform::PeriodRequest&) {
     return 0;
 }
 
-std::optional<std::string> CliInteraction::enterText(std::string_view caption, std::string_view, std::string_view) {
+std::optional<std::string> CliInteraction::enterText(std::string_view caption, std::string_view, std::string_view,
+                                                     std::string_view) {
     err_ << caption << ": текст не задан" << std::endl;
     return std::nullopt;
 }

@@ -36,8 +36,8 @@ public:
     void beep() override {}
     std::optional<int> pick(const platform::PickRequest& request) override;
     int64_t period(const platform::PeriodRequest& request) override;
-    std::optional<std::string> enterText(std::string_view caption, std::string_view prompt,
-                                         std::string_view initial) override;
+    std::optional<std::string> enterText(std::string_view caption, std::string_view prompt, std::string_view initial,
+                                         std::string_view ok) override;
     std::unique_ptr<platform::Progress> progress(std::string_view caption) override;
 
 private:

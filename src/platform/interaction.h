@@ -49,9 +49,6 @@ struct PeriodRequest {
     std::string form;    // the form the period is for, shown in the window
 };
 
-// The caption of the button that accepts a typed text unless told otherwise.
-inline constexpr std::string_view kContinueButton = "Продолжить";
-
 // Progress of long work. Destroying it closes the progress display.
 class Progress {
 public:
@@ -77,16 +74,10 @@ public:
     virtual std::optional<int> pick(const PickRequest& request) = 0;
     // The period code chosen, or 0 when the window was closed.
     virtual int64_t period(const PeriodRequest& request) = 0;
-    // A line of text typed by the user, or none when cancelled; the button
-    // that accepts it reads kContinueButton.
+    // A line of text typed by the user, or none when cancelled; `ok` is the
+    // caption of the button that accepts it.
     virtual std::optional<std::string> enterText(std::string_view caption, std::string_view prompt,
-                                                 std::string_view initial) = 0;
-    // The same with the accepting button captioned `ok`; a port that shows
-    // no buttons takes the entry above.
-    virtual std::optional<std::string> enterText(std::string_view caption, std::string_view prompt,
-                                                 std::string_view initial, std::string_view /*ok*/) {
-        return enterText(caption, prompt, initial);
-    }
+                                                 std::string_view initial, std::string_view ok) = 0;
     virtual std::unique_ptr<Progress> progress(std::string_view caption) = 0;
 };
 

@@ -48,11 +48,6 @@ int64_t ScriptedInteraction::period(const PeriodRequest& request) {
     return answer;
 }
 
-std::optional<std::string> ScriptedInteraction::enterText(std::string_view caption, std::string_view prompt,
-                                                          std::string_view initial) {
-    return enterText(caption, prompt, initial, kContinueButton);
-}
-
 std::optional<std::string> ScriptedInteraction::enterText(std::string_view caption, std::string_view,
                                                           std::string_view, std::string_view ok) {
     events_.push_back({Event::Text, std::string(caption), 0, std::string(ok)});

@@ -28,7 +28,7 @@ public:
     void beep() override {}
     std::optional<int> pick(const platform::PickRequest&) override { return std::nullopt; }
     int64_t period(const platform::PeriodRequest&) override { return 0; }
-    std::optional<std::string> enterText(std::string_view, std::string_view, std::string_view) override {
+    std::optional<std::string> enterText(std::string_view, std::string_view, std::string_view, std::string_view) override {
         return std::nullopt;
     }
     std::unique_ptr<platform::Progress> progress(std::string_view) override { return nullptr; }

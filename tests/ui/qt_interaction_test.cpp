@@ -251,8 +251,8 @@ void QtInteractionTest::enterTextGivesTheTextOrNone() {
         entry->insert("Койки 2014");  // QTest types Latin letters only
         QTest::keyClick(entry, Qt::Key_Return);
     });
-    QCOMPARE(port.enterText("Разрез", "Имя:", "старое"), std::optional<std::string>("Койки 2014"));
-    // A caller may name the accepting button ("Добавить" of the breakdown's name window).
+    QCOMPARE(port.enterText("Разрез", "Имя:", "старое", "Продолжить"), std::optional<std::string>("Койки 2014"));
+    // The accepting button is the caller's ("Добавить" of the breakdown's name window).
     whenOpen("EnterText", [](QWidget* dialog) {
         QCOMPARE(qobject_cast<QInputDialog*>(dialog)->okButtonText(), QString("Добавить"));
         QTest::keyClick(dialog, Qt::Key_Escape);

@@ -165,11 +165,6 @@ int64_t QtInteraction::period(const platform::PeriodRequest& request) {
 }
 
 std::optional<std::string> QtInteraction::enterText(std::string_view caption, std::string_view prompt,
-                                                    std::string_view initial) {
-    return enterText(caption, prompt, initial, platform::kContinueButton);
-}
-
-std::optional<std::string> QtInteraction::enterText(std::string_view caption, std::string_view prompt,
                                                     std::string_view initial, std::string_view ok) {
     QInputDialog dialog(parent_);
     dialog.setObjectName("EnterText");

@@ -29,8 +29,6 @@ public:
     std::optional<int> pick(const platform::PickRequest& request) override;
     // Annual forms and unknown period types open no window and give 0.
     int64_t period(const platform::PeriodRequest& request) override;
-    std::optional<std::string> enterText(std::string_view caption, std::string_view prompt,
-                                         std::string_view initial) override;
     std::optional<std::string> enterText(std::string_view caption, std::string_view prompt, std::string_view initial,
                                          std::string_view ok) override;
     // A progress window that appears when the work lasts, lets the user
