@@ -12,6 +12,9 @@
 namespace tavir::app {
 
 inline constexpr std::string_view kNoTopicText = "Раздел не выбран";
+// The topic the analysis windows (breakdowns, indicators) open: "Своды,
+// разрезы и показатели" of the help file.
+inline constexpr int kAnalysesHelpTopic = 3;
 
 struct HelpTopic {
     std::string picture;  // characters 1 to 20 of the line

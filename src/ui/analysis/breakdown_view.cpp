@@ -31,8 +31,6 @@ namespace tavir::ui {
 
 namespace {
 
-constexpr int kHelpTopic = 3;  // "Своды, разрезы и показатели" of the help file
-
 // Dialog units are a quarter of the average character width.
 int pixels(const QWidget* w, int units) { return units * w->fontMetrics().averageCharWidth() / 4 + 8; }
 
@@ -236,7 +234,7 @@ QWidget* BreakdownView::buildSelection() {
     connect(doneButton, &QPushButton::clicked, this, &BreakdownView::done);
     QPushButton* help = namedButton(page, "?HELP", "Help");
     connect(help, &QPushButton::clicked, this, [this] {
-        auto* window = new HelpWindow(installation_, interactions_, kHelpTopic, false, QString());
+        auto* window = new HelpWindow(installation_, interactions_, app::kAnalysesHelpTopic, false, QString());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     });

@@ -29,7 +29,6 @@ namespace {
 using namespace analysis::indicators;
 
 const QColor kNameColumn(255, 255, 223);
-constexpr int kHelpTopic = 3;  // "Своды, разрезы и показатели" of the help file
 
 // Dialog units are a quarter of the average character width.
 int pixels(const QWidget* w, int units) { return units * w->fontMetrics().averageCharWidth() / 4 + 8; }
@@ -90,7 +89,7 @@ IndicatorParametersDialog::IndicatorParametersDialog(const data::Installation& i
     QPushButton* help = namedButton(this, "?HELP", "Help");
     connect(help, &QPushButton::clicked, this, [this] {
         // A child of the dialog: a window of its own that the modal dialog does not block.
-        auto* window = new HelpWindow(installation_, interactions_, kHelpTopic, false, QString(), this);
+        auto* window = new HelpWindow(installation_, interactions_, app::kAnalysesHelpTopic, false, QString(), this);
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
